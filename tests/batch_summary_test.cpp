@@ -21,9 +21,14 @@ TEST(ArchitectureWord, EachKnownNumberAndEveryOther) {
   const struct {
     WORD architecture;
     std::u16string word;
-  } cases[] = {{0, u"x86"},          {6, u"ia64"},           {9, u"AMD64"},
-               {0xFFFF, u"Unknown"}, {5, u"Not recognized"}, {12, u"Not recognized"},
-               {1, u"Not recognized"}, {0xFFFE, u"Not recognized"}};
+  } cases[] = {{0, u"x86"},
+               {6, u"ia64"},
+               {9, u"AMD64"},
+               {0xFFFF, u"Unknown"},
+               {5, u"Not recognized"},
+               {12, u"Not recognized"},
+               {1, u"Not recognized"},
+               {0xFFFE, u"Not recognized"}};
   for (const auto& c : cases) {
     EXPECT_EQ(std::u16string(ArchitectureWord(c.architecture)), c.word) << c.architecture;
   }
@@ -34,12 +39,8 @@ TEST(ApplyPackedVersion, LowBytesAndBuildUnlessBit31IsSet) {
     DWORD packed;
     DWORD vM, vm, bld;
   } cases[] = {
-      {0x23F00206, 6, 2, 9200},
-      {0x0A280105, 5, 1, 2600},
-      {0x7FFFFFFF, 0xFF, 0xFF, 0x7FFF},
-      {0x80000A04, 4, 10, 0},
-      {0xFFFFFFFF, 0xFF, 0xFF, 0},
-      {0, 0, 0, 0},
+      {0x23F00206, 6, 2, 9200}, {0x0A280105, 5, 1, 2600},    {0x7FFFFFFF, 0xFF, 0xFF, 0x7FFF},
+      {0x80000A04, 4, 10, 0},   {0xFFFFFFFF, 0xFF, 0xFF, 0}, {0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     BatchData data;

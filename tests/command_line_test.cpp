@@ -1,10 +1,11 @@
 // Which course each command-line shape takes; help and usage ask the
 // platform nothing.
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/command_line.h"
 #include "support/capture.h"
 
 namespace {

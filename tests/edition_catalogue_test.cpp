@@ -1,10 +1,11 @@
 // The edition catalogue: the report's product-type line, the edition words of
 // the summary, and whole runs that end in them.
+#include "summary/edition_catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include "summary/batch_fill.h"
 #include "summary/batch_line.h"
-#include "summary/edition_catalogue.h"
 #include "support/capture.h"
 
 namespace {
@@ -40,8 +41,7 @@ TEST(PrintProductType, NamedBelowTheLastRowUnknownFromItOn) {
       {0x63, Named("99", "00000063", "Windows 8 (Core, country specfic)")},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CapturedOutput([&] { PrintProductType(c.productType); }), c.line)
-        << c.productType;
+    EXPECT_EQ(CapturedOutput([&] { PrintProductType(c.productType); }), c.line) << c.productType;
   }
 }
 
@@ -170,8 +170,8 @@ TEST(ProductTypeRuns, ReportShowsTheLineUnderItsHeader) {
   for (const auto& c : cases) {
     const ProgramRun run = RunProgramWith(Windows7(1, c.editionNumber), {u"oskavel"});
     EXPECT_EQ(run.status, 0);
-    const std::string section = Crlf("\n\nGetProductType() ...\n\n") + c.line +
-                                Crlf("\n\nGetSystemInfo() ...\n\n");
+    const std::string section =
+        Crlf("\n\nGetProductType() ...\n\n") + c.line + Crlf("\n\nGetSystemInfo() ...\n\n");
     EXPECT_NE(run.output.find(section), std::string::npos) << run.output;
   }
 }

@@ -1,9 +1,10 @@
 // The formatter and the byte sink: each conversion, the byte rules, and that
 // outside text is never taken as a format. Formats that do not fit their
 // arguments do not compile; tests/format_check holds those.
+#include "platform/format.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/format.h"
 #include "support/capture.h"
 
 namespace {
@@ -14,8 +15,10 @@ struct ConversionCase {
   std::string expected;
 };
 
-#define CASE(label, expected, ...) \
-  ConversionCase{label, [] { return CapturedOutput([] { Print(__VA_ARGS__); }); }, expected}
+#define CASE(label, expected, ...)                                             \
+  ConversionCase {                                                             \
+    label, [] { return CapturedOutput([] { Print(__VA_ARGS__); }); }, expected \
+  }
 
 const Char kArrayText[] = u"ab";
 
@@ -26,17 +29,16 @@ const ConversionCase kConversions[] = {
     CASE("unsigned", "0 4294967295", u"%u %u", DWORD{0}, DWORD{0xFFFFFFFF}),
     CASE("unsigned from a word", "65535", u"%u", WORD{0xFFFF}),
     CASE("unsigned from a byte", "255", u"%u", BYTE{0xFF}),
-    CASE("signed reads 32 bits", "-1 2147483647 -2147483648", u"%d %d %d",
-         DWORD{0xFFFFFFFF}, DWORD{0x7FFFFFFF}, DWORD{0x80000000}),
+    CASE("signed reads 32 bits", "-1 2147483647 -2147483648", u"%d %d %d", DWORD{0xFFFFFFFF},
+         DWORD{0x7FFFFFFF}, DWORD{0x80000000}),
     CASE("signed from a word and a signed number", "65535 -5 -2147483648", u"%d %d %d",
          WORD{0xFFFF}, -5, LONG{-2147483647 - 1}),
-    CASE("hex zero-filled", "0A 000A 0000000A", u"%02lX %04lX %08lX", DWORD{10},
-         DWORD{10}, DWORD{10}),
-    CASE("hex never cut", "12345 FFFFFFFF", u"%02lX %04lX", DWORD{0x12345},
-         DWORD{0xFFFFFFFF}),
+    CASE("hex zero-filled", "0A 000A 0000000A", u"%02lX %04lX %08lX", DWORD{10}, DWORD{10},
+         DWORD{10}),
+    CASE("hex never cut", "12345 FFFFFFFF", u"%02lX %04lX", DWORD{0x12345}, DWORD{0xFFFFFFFF}),
     CASE("hex upper case", "0xDEADBEEF", u"0x%08lX", DWORD{0xDEADBEEF}),
-    CASE("pointer is eight digits", "000000FF 0x7FFEFFFF", u"%p 0x%p",
-         DWORD_PTR{255}, DWORD_PTR{0x7FFEFFFF}),
+    CASE("pointer is eight digits", "000000FF 0x7FFEFFFF", u"%p 0x%p", DWORD_PTR{255},
+         DWORD_PTR{0x7FFEFFFF}),
     CASE("string whole", "[x y]", u"[%s]", u"x y"),
     CASE("empty string", "\"\"", u"\"%s\"", u""),
     CASE("null string prints nothing", "<>", u"<%s>", static_cast<const char16_t*>(nullptr)),
@@ -64,8 +66,7 @@ TEST(Sink, UnitsBecomeSingleBytesOrQuestionMarks) {
 }
 
 TEST(Sink, EveryLineEndBecomesCrLf) {
-  EXPECT_EQ(CapturedOutput([] { Print(u"\n\na\n%s", u"b\nc\r\n"); }),
-            "\r\n\r\na\r\nb\r\nc\r\r\n");
+  EXPECT_EQ(CapturedOutput([] { Print(u"\n\na\n%s", u"b\nc\r\n"); }), "\r\n\r\na\r\nb\r\nc\r\r\n");
 }
 
 TEST(Sink, HoldsOutputUntilFlushedAndLosesNothingPastItsBuffer) {

@@ -1,10 +1,11 @@
 // The help text: its size, its ends, the program name as typed, and the batch
 // code exactly as a user copies it into a batch file.
+#include "app/help_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/help_text.h"
 #include "support/capture.h"
 
 namespace {

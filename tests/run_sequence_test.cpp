@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::string kVersionLine = Crlf(
-    "\n\nGetVersion() ...\n\n   Windows Version:                 6.2.9200\n\n");
+const std::string kVersionLine =
+    Crlf("\n\nGetVersion() ...\n\n   Windows Version:                 6.2.9200\n\n");
 
 // The report pieces that the printers own, so that these tests follow the
 // sequence and not the printers' wording.
@@ -67,31 +67,29 @@ StandInScenario WindowsXp() {
 }
 
 ProgramRun Report(const StandInScenario& s) { return RunProgramWith(s, {u"oskavel"}); }
-ProgramRun Summary(const StandInScenario& s) {
-  return RunProgramWith(s, {u"oskavel", u"/batch"});
-}
+ProgramRun Summary(const StandInScenario& s) { return RunProgramWith(s, {u"oskavel", u"/batch"}); }
 
 TEST(RunSequence, ReportWithoutEmulationEndsWithTheProcessView) {
   const StandInScenario s = TypicalScenario();
   const ProgramRun run = Report(s);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, kVersionLine + ExtendedSection(s) + KernelSection(s) +
-                            ProductSection(s) + SystemSection(s));
+  EXPECT_EQ(run.output, kVersionLine + ExtendedSection(s) + KernelSection(s) + ProductSection(s) +
+                            SystemSection(s));
 }
 
 TEST(RunSequence, ReportUnderEmulationEndsWithTheNativeView) {
   const StandInScenario s = Emulated();
   const ProgramRun run = Report(s);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, kVersionLine + ExtendedSection(s) + KernelSection(s) +
-                            ProductSection(s) + SystemSection(s) + NativeSection(s));
+  EXPECT_EQ(run.output, kVersionLine + ExtendedSection(s) + KernelSection(s) + ProductSection(s) +
+                            SystemSection(s) + NativeSection(s));
 }
 
 TEST(RunSequence, QueriesRunInTheirFixedOrder) {
   const ProgramRun run = Report(Emulated());
   const std::vector<std::string> expected = {
-      "GetVersion",     "GetVersionExW", "RtlGetVersion",       "GetProductInfo",
-      "GetSystemInfo",  "IsWow64Process", "GetNativeSystemInfo"};
+      "GetVersion",    "GetVersionExW",  "RtlGetVersion",      "GetProductInfo",
+      "GetSystemInfo", "IsWow64Process", "GetNativeSystemInfo"};
   EXPECT_EQ(QueryCalls(run.calls), expected);
   EXPECT_EQ(run.calls[0], "GetModuleHandleW(ntdll.dll)");
   EXPECT_EQ(run.calls[1], "GetModuleHandleW(kernel32.dll)");
@@ -171,9 +169,7 @@ const Stop kStops[] = {
     {"GetProductInfo missing on 10.0",
      [](StandInScenario& s) { s.present[kGetProductInfo] = false; },
      "\n\nGetProductType() ...\n\n   ... expected, but not found in kernel32.dll.\n",
-     [](const StandInScenario& s) {
-       return kVersionLine + ExtendedSection(s) + KernelSection(s);
-     },
+     [](const StandInScenario& s) { return kVersionLine + ExtendedSection(s) + KernelSection(s); },
      nullptr},
     {"GetProductInfo fails",
      [](StandInScenario& s) {
@@ -220,8 +216,7 @@ TEST(RunSequence, MissingExtendedQueryIsSkippedAndTheKernelRecordStands) {
   s.present[kGetVersionExW] = false;
   const ProgramRun report = Report(s);
   EXPECT_EQ(report.status, 0);
-  EXPECT_EQ(report.output, kVersionLine +
-                               Crlf("\n\nGetVersionEx() ...\n\n  ... Unavailable.\n") +
+  EXPECT_EQ(report.output, kVersionLine + Crlf("\n\nGetVersionEx() ...\n\n  ... Unavailable.\n") +
                                KernelSection(s) + ProductSection(s) + SystemSection(s));
   const ProgramRun summary = Summary(s);
   EXPECT_EQ(summary.status, 0);
@@ -265,9 +260,10 @@ TEST(RunSequence, WithNeitherVersionQueryTheRecordReadsAsZeroNotGarbage) {
   const ProgramRun report = Report(s);
   EXPECT_EQ(report.status, 0);
   EXPECT_EQ(report.output,
-            kVersionLine + Crlf("\n\nGetVersionEx() ...\n\n  ... Unavailable.\n"
-                                "  Native call RtlGetVersion() unavailable.\n"
-                                "\n\nGetProductType() ...\n\n  Not defined on Windows earlier than Vista.\n") +
+            kVersionLine +
+                Crlf("\n\nGetVersionEx() ...\n\n  ... Unavailable.\n"
+                     "  Native call RtlGetVersion() unavailable.\n"
+                     "\n\nGetProductType() ...\n\n  Not defined on Windows earlier than Vista.\n") +
                 SystemSection(s));
   for (const ProgramRun* run : {&summary, &report}) {
     EXPECT_EQ(std::count(run->calls.begin(), run->calls.end(), "GetProductInfo"), 0);
@@ -335,8 +331,8 @@ StandInScenario WindowsNt4Server() {
   s.versionEx.dwBuildNumber = 1381;
   s.versionEx.wServicePackMajor = 6;
   s.versionEx.wProductType = 3;
-  for (EntryPointIndex later : {kRtlGetVersion, kGetProductInfo, kGetNativeSystemInfo,
-                                kIsWow64Process}) {
+  for (EntryPointIndex later :
+       {kRtlGetVersion, kGetProductInfo, kGetNativeSystemInfo, kIsWow64Process}) {
     s.present[later] = false;
   }
   return s;
@@ -401,9 +397,9 @@ TEST(RunSequence, EachQueryIsHandedAFreshlyPreparedArgument) {
   OSVERSIONINFOEXW cleared;
   std::memset(&cleared, 0, sizeof cleared);
   cleared.dwOSVersionInfoSize = 284;
-  for (const auto& [mode, run] : {std::pair<const char*, ProgramRun (*)(const StandInScenario&)>{
-                                      "report", Report},
-                                  {"summary", Summary}}) {
+  for (const auto& [mode, run] :
+       {std::pair<const char*, ProgramRun (*)(const StandInScenario&)>{"report", Report},
+        {"summary", Summary}}) {
     const ProgramRun done = run(Emulated());
     ASSERT_EQ(done.status, 0) << mode;
     // The version record is cleared and given its full size before each

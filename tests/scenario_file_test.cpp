@@ -1,27 +1,27 @@
 // The simulator's scenario format: keys reach the right answers, bad lines
 // are refused, texts decode.
-#include <gtest/gtest.h>
-
 #include "platform/host/scenario_file.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
 TEST(ScenarioFile, KeysSetTheirAnswers) {
   ScenarioFile file;
   std::string error;
-  ASSERT_TRUE(ParseScenario(
-      "# a Windows XP machine\n"
-      "program = \"C:\\\\x y\\\\osk.exe\"\n"
-      "absent = GetProductInfo IsWow64Process\n"
-      "ntdll.error = 0x7E\n"
-      "GetVersion = 0x0A280105\n"
-      "GetVersionExW.dwMajorVersion = 5\n"
-      "GetVersionExW.szCSDVersion = \"Service Pack 3\\u263A\"\n"
-      "RtlGetVersion.status = 0xC0000001\n"
-      "GetProductInfo.type = 4294967295\n"
-      "GetNativeSystemInfo.lpMaximumApplicationAddress = 0xFFFEFFFF\n"
-      "IsWow64Process.flag = 1\n",
-      file, error))
+  ASSERT_TRUE(
+      ParseScenario("# a Windows XP machine\n"
+                    "program = \"C:\\\\x y\\\\osk.exe\"\n"
+                    "absent = GetProductInfo IsWow64Process\n"
+                    "ntdll.error = 0x7E\n"
+                    "GetVersion = 0x0A280105\n"
+                    "GetVersionExW.dwMajorVersion = 5\n"
+                    "GetVersionExW.szCSDVersion = \"Service Pack 3\\u263A\"\n"
+                    "RtlGetVersion.status = 0xC0000001\n"
+                    "GetProductInfo.type = 4294967295\n"
+                    "GetNativeSystemInfo.lpMaximumApplicationAddress = 0xFFFEFFFF\n"
+                    "IsWow64Process.flag = 1\n",
+                    file, error))
       << error;
   const StandInScenario& s = file.answers;
   EXPECT_EQ(file.programName, u"C:\\x y\\osk.exe");
@@ -66,7 +66,10 @@ TEST(ScenarioFile, BadLinesAreRefusedWithTheirNumber) {
 
 TEST(ScenarioFile, Utf8DecodesToUtf16) {
   EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x98\xBA\xF0\x9F\x98\x80"), u"a\u00E9\u263A\U0001F600");
-  EXPECT_EQ(DecodeUtf8("\xFF" "b\xC3"), u"\uFFFD" "b\uFFFD");
+  EXPECT_EQ(DecodeUtf8("\xFF"
+                       "b\xC3"),
+            u"\uFFFD"
+            "b\uFFFD");
 }
 
 }  // namespace

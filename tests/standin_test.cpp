@@ -1,6 +1,8 @@
 // The stand-in refuses and writes what the platform does, judged by what the
 // caller hands it, so that a host test sees a record handed over without its
 // size, or a handle or pointer the platform would turn away.
+#include "platform/host/standin.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -8,13 +10,11 @@
 #include <functional>
 
 #include "platform/entry_points.h"
-#include "platform/host/standin.h"
 
 namespace {
 
 EntryPoints Functions() {
-  return LookUpEntryPoints(GetModuleHandleW(u"ntdll.dll"),
-                           GetModuleHandleW(u"kernel32.dll"));
+  return LookUpEntryPoints(GetModuleHandleW(u"ntdll.dll"), GetModuleHandleW(u"kernel32.dll"));
 }
 
 // A caller's record: every byte marked, so that any byte the platform
@@ -64,10 +64,10 @@ TEST(StandIn, VersionQueriesGoByTheSizeTheyAreHanded) {
     Fill versionEx;  // Nothing: refused with ERROR_INSUFFICIENT_BUFFER
     Fill kernel;
   } cases[] = {
-      {0, Fill::Nothing, Fill::Base},     {275, Fill::Nothing, Fill::Base},
-      {276, Fill::Base, Fill::Base},      {277, Fill::Nothing, Fill::Base},
-      {283, Fill::Nothing, Fill::Base},   {284, Fill::Whole, Fill::Whole},
-      {285, Fill::Nothing, Fill::Base},   {0xFFFFFFFF, Fill::Nothing, Fill::Base},
+      {0, Fill::Nothing, Fill::Base},   {275, Fill::Nothing, Fill::Base},
+      {276, Fill::Base, Fill::Base},    {277, Fill::Nothing, Fill::Base},
+      {283, Fill::Nothing, Fill::Base}, {284, Fill::Whole, Fill::Whole},
+      {285, Fill::Nothing, Fill::Base}, {0xFFFFFFFF, Fill::Nothing, Fill::Base},
   };
   StandInScenario s = TypicalScenario();
   s.versionEx = s.rtlVersion = Answer();
@@ -121,11 +121,11 @@ TEST(StandIn, ProductInfoAndEmulationQueriesRefuseWhatThePlatformRefuses) {
     DWORD written;
   } cases[] = {
       {"GetProductInfo with somewhere to write",
-       [](const EntryPoints& e, DWORD& out) { return e.GetProductInfo(10, 0, 0, 0, &out); },
-       TRUE, 0, 0x30},
+       [](const EntryPoints& e, DWORD& out) { return e.GetProductInfo(10, 0, 0, 0, &out); }, TRUE,
+       0, 0x30},
       {"GetProductInfo without",
-       [](const EntryPoints& e, DWORD&) { return e.GetProductInfo(10, 0, 0, 0, nullptr); },
-       FALSE, 87, 0xCCCC},
+       [](const EntryPoints& e, DWORD&) { return e.GetProductInfo(10, 0, 0, 0, nullptr); }, FALSE,
+       87, 0xCCCC},
       {"IsWow64Process on the current process",
        [](const EntryPoints& e, DWORD& out) {
          BOOL flag = static_cast<BOOL>(out);

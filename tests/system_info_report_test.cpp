@@ -1,12 +1,13 @@
 // The ten lines for one SYSTEM_INFO: names, counts, the revision detail and
 // the address width, each checked on the line that shows it.
+#include "report/system_info_report.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "report/system_info_report.h"
 #include "support/capture.h"
 
 namespace {
@@ -30,8 +31,7 @@ std::vector<std::string> Lines(const SYSTEM_INFO& info) {
   const std::string block = CapturedOutput([&] { PrintSystemInfo(info); });
   std::vector<std::string> lines;
   std::size_t start = 0;
-  for (std::size_t end; (end = block.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
+  for (std::size_t end; (end = block.find("\r\n", start)) != std::string::npos; start = end + 2) {
     lines.push_back(block.substr(start, end - start));
   }
   EXPECT_EQ(start, block.size()) << "text after the last line end";
@@ -45,8 +45,18 @@ std::string Value(const SYSTEM_INFO& info, std::size_t index) {
   return lines[index].substr(36);
 }
 
-enum Line { kArchitecture, kMask, kCount, kType, kLevel, kRevision, kPage,
-            kGranularity, kMinimum, kMaximum };
+enum Line {
+  kArchitecture,
+  kMask,
+  kCount,
+  kType,
+  kLevel,
+  kRevision,
+  kPage,
+  kGranularity,
+  kMinimum,
+  kMaximum
+};
 
 TEST(PrintSystemInfo, WholeBlock) {
   EXPECT_EQ(CapturedOutput([] { PrintSystemInfo(Machine()); }),
@@ -133,8 +143,7 @@ TEST(PrintSystemInfo, TypeNameAndRevisionDetail) {
       {486, 0x19F0, "i486 (486, 0x000001E6)", "6640 (0x19F0, Stepping Z, minor stepping F0)."},
       {386, 0x1A05, "i386 (386, 0x00000182)", "6661 (0x1A05, Stepping [, minor stepping 05)."},
       // 0x41 + 0xBE is U+00FF, still one byte; from 0xBF on the sink shows '?'.
-      {386, 0xBE05, "i386 (386, 0x00000182)",
-       "48645 (0xBE05, Stepping \xFF, minor stepping 05)."},
+      {386, 0xBE05, "i386 (386, 0x00000182)", "48645 (0xBE05, Stepping \xFF, minor stepping 05)."},
       {386, 0xBF05, "i386 (386, 0x00000182)", "48901 (0xBF05, Stepping ?, minor stepping 05)."},
       {486, 0xFE00, "i486 (486, 0x000001E6)", "65024 (0xFE00, Stepping ?, minor stepping 00)."},
       {587, 0x0201, "other (587, 0x0000024B)", "513 (0x0201)."},

@@ -1,11 +1,12 @@
 // The block of lines for one version record.
+#include "report/version_record_report.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "report/version_record_report.h"
 #include "support/capture.h"
 
 namespace {
@@ -83,15 +84,13 @@ TEST(PrintVersionRecord, FullSuiteMaskPrintsEveryFeatureInOrder) {
 
   record.wProductType = 1;
   EXPECT_EQ(Block(record),
-            Crlf(head + "  Product Type:                     0x0001 (Workstation)\n" +
-                 features + "                      Terminal Services (RDP) Single User.\n" +
-                 tail));
+            Crlf(head + "  Product Type:                     0x0001 (Workstation)\n" + features +
+                 "                      Terminal Services (RDP) Single User.\n" + tail));
 
   record.wProductType = 3;
   const std::string server = Block(record);
-  EXPECT_EQ(server,
-            Crlf(head + "  Product Type:                     0x0003 (Server)\n" + features +
-                 "                      Terminal Server (RDP) App server mode.\n" + tail));
+  EXPECT_EQ(server, Crlf(head + "  Product Type:                     0x0003 (Server)\n" + features +
+                         "                      Terminal Server (RDP) App server mode.\n" + tail));
   std::size_t lines = 0;
   for (std::size_t at = server.find("\r\n"); at != std::string::npos;
        at = server.find("\r\n", at + 2)) {
@@ -137,7 +136,8 @@ TEST(PrintVersionRecord, FeatureLinesFollowTheMaskAndTheWordingRules) {
       // Small Business Server: prefixed unless the restricted bit is set.
       {0x0001, 3, {"Upgraded from Small Business Server."}},
       {0x0021, 3, {"Small Business Server."}},
-      {0x0111, 3,
+      {0x0111,
+       3,
        {"Terminal Server (RDP) App server mode.", "Upgraded from Small Business Server."}},
       // Bits that only choose wording, and bits with no line of their own.
       {0x0010, 3, {}},
@@ -169,17 +169,20 @@ TEST(PrintVersionRecord, NumbersAndNames) {
     void (*change)(OSVERSIONINFOEXW&);
     const char* line;
   } cases[] = {
-      {"service pack 0.0 ignores the CSD text", [](OSVERSIONINFOEXW& r) {
+      {"service pack 0.0 ignores the CSD text",
+       [](OSVERSIONINFOEXW& r) {
          SetCsd(r, u"Service Pack 3");
          r.wServicePackMajor = 0;
        },
        "  Service Pack:                     (none)"},
-      {"service pack 0.1", [](OSVERSIONINFOEXW& r) {
+      {"service pack 0.1",
+       [](OSVERSIONINFOEXW& r) {
          r.wServicePackMajor = 0;
          r.wServicePackMinor = 1;
        },
        "  Service Pack:                     0.1"},
-      {"largest service pack", [](OSVERSIONINFOEXW& r) {
+      {"largest service pack",
+       [](OSVERSIONINFOEXW& r) {
          r.wServicePackMajor = 65535;
          r.wServicePackMinor = 65535;
        },
@@ -224,8 +227,7 @@ TEST(PrintVersionRecord, CsdTextIsPrintedAsItStandsWithinItsField) {
 
   OSVERSIONINFOEXW wide = WindowsXpSp3();
   SetCsd(wide, u"SP\u0100\u4E2D\U0001F600.");
-  EXPECT_EQ(LineOf(Block(wide), "CSD Version"),
-            "  CSD Version:                      \"SP????.\"");
+  EXPECT_EQ(LineOf(Block(wide), "CSD Version"), "  CSD Version:                      \"SP????.\"");
 
   // All 128 units used, no terminator, and the fields after the text are not
   // zero: the text ends with the field.

@@ -7,8 +7,7 @@ namespace {
 bool IsHelpSwitch(const Char* argument) {
   if (argument[0] != '/' && argument[0] != '-') return false;
   const Char* rest = argument + 1;
-  return EqualIgnoringAsciiCase(rest, WIDE("?")) ||
-         EqualIgnoringAsciiCase(rest, WIDE("h")) ||
+  return EqualIgnoringAsciiCase(rest, WIDE("?")) || EqualIgnoringAsciiCase(rest, WIDE("h")) ||
          EqualIgnoringAsciiCase(rest, WIDE("help"));
 }
 

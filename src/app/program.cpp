@@ -11,15 +11,10 @@ int RunProgram(int argc, const Char* const* argv) {
   // The usage and help courses need a name; they only arise with argc >= 2.
   const Char* programName = argc > 0 && argv[0] != nullptr ? argv[0] : WIDE("");
   switch (ChooseCourse(argc, argv)) {
-    case Course::Report:
-      return RunSequence(Mode::Report, summary);
-    case Course::Summary:
-      return RunSequence(Mode::Summary, summary);
-    case Course::Help:
-      PrintHelp(programName);
-      return 0;
-    case Course::Usage:
-      break;
+    case Course::Report: return RunSequence(Mode::Report, summary);
+    case Course::Summary: return RunSequence(Mode::Summary, summary);
+    case Course::Help: PrintHelp(programName); return 0;
+    case Course::Usage: break;
   }
   Print(WIDE("\nUsage: %s [/batch | /help]\n"), programName);
   return 0;

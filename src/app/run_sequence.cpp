@@ -28,8 +28,7 @@ int RunSequence(Mode mode, BatchData& summary) {
   const HMODULE ntdll = GetModuleHandleW(WIDE("ntdll.dll"));
   if (ntdll == nullptr) {
     const DWORD error = GetLastError();
-    Print(WIDE("Windows NTDLL library is not present - error %u, 0x%08lX.\n"),
-          error, error);
+    Print(WIDE("Windows NTDLL library is not present - error %u, 0x%08lX.\n"), error, error);
     return kStopped;
   }
   const HMODULE kernel32 = GetModuleHandleW(WIDE("kernel32.dll"));
@@ -62,8 +61,7 @@ int RunSequence(Mode mode, BatchData& summary) {
     if (report) Print(WIDE("\n\nGetVersionEx() ...\n\n"));
     if (!entry.GetVersionExW(&version)) {
       const DWORD error = GetLastError();
-      Print(WIDE("  Windows GetVersionEx() failed - Error %u, 0x%08lX.\n"), error,
-            error);
+      Print(WIDE("  Windows GetVersionEx() failed - Error %u, 0x%08lX.\n"), error, error);
       return kStopped;
     }
     if (report) {
@@ -107,8 +105,7 @@ int RunSequence(Mode mode, BatchData& summary) {
     DWORD productType = 0;
     if (report) Print(WIDE("\n\nGetProductType() ...\n\n"));
     if (!entry.GetProductInfo(version.dwMajorVersion, version.dwMinorVersion,
-                              version.wServicePackMajor,
-                              version.wServicePackMinor, &productType)) {
+                              version.wServicePackMajor, version.wServicePackMinor, &productType)) {
       const DWORD error = GetLastError();
       Print(WIDE("\n  Failed to obtain the product type - GetProductInfo error %u (0x%08lX).\n"),
             error, error);

@@ -12,9 +12,7 @@ struct UnitTarget {
   void* context;
 };
 
-void PutUnit(const UnitTarget& target, Char unit) {
-  target.put(target.context, unit);
-}
+void PutUnit(const UnitTarget& target, Char unit) { target.put(target.context, unit); }
 
 // Zero-filled to the width, never cut.
 void PutDigits(const UnitTarget& target, DWORD_PTR value, unsigned base, int width) {

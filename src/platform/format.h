@@ -68,8 +68,7 @@ consteval unsigned StandsFor() {
     if constexpr (std::is_signed_v<T>) {
       return sizeof(T) <= 4 ? kSigned32 : 0u;
     } else {
-      return (sizeof(T) <= 4 ? kUnsigned32 : 0u) |
-             (sizeof(T) == sizeof(DWORD_PTR) ? kAddress : 0u);
+      return (sizeof(T) <= 4 ? kUnsigned32 : 0u) | (sizeof(T) == sizeof(DWORD_PTR) ? kAddress : 0u);
     }
   } else {
     return 0;
@@ -120,8 +119,7 @@ consteval void RefuseArgument(unsigned takes) {
 }
 
 // argumentKinds holds StandsFor of each argument, in order.
-consteval void CheckFormat(const Char* format, const unsigned* argumentKinds,
-                           std::size_t count) {
+consteval void CheckFormat(const Char* format, const unsigned* argumentKinds, std::size_t count) {
   std::size_t next = 0;
   for (const Char* at = format; *at != 0;) {
     if (*at++ != '%') continue;

@@ -15,9 +15,7 @@
 // Wide literals: WCHAR is wchar_t on Windows and char16_t on the host.
 #define WIDE(literal) L##literal
 // Address fields are real pointers on Windows.
-inline DWORD_PTR AddressBits(const void* address) {
-  return reinterpret_cast<DWORD_PTR>(address);
-}
+inline DWORD_PTR AddressBits(const void* address) { return reinterpret_cast<DWORD_PTR>(address); }
 #else
 #include "platform/host/host_windows.h"
 #define WIDE(literal) u##literal

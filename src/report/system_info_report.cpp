@@ -30,14 +30,14 @@ constexpr int kDetailUnits = 128;
 // nothing. It goes inside the line's parentheses, right after the hex value.
 void FormatRevisionDetail(DWORD type, WORD revision, Char (&detail)[kDetailUnits]) {
   const unsigned high = static_cast<unsigned>(revision) >> 8;  // xx
-  const unsigned low = revision & 0xFFu;                        // yz
-  const unsigned model = low >> 4;                              // y
-  const unsigned stepping = low & 0xFu;                         // z
+  const unsigned low = revision & 0xFFu;                       // yz
+  const unsigned model = low >> 4;                             // y
+  const unsigned stepping = low & 0xFu;                        // z
   detail[0] = 0;
   if (type == 386 || type == 486) {
     if (high == 0xFF) {
-      FormatInto(detail, WIDE(", Model %u (0x%02lX), stepping id %u (0x%02lX)"),
-                 model, model, stepping, stepping);
+      FormatInto(detail, WIDE(", Model %u (0x%02lX), stepping id %u (0x%02lX)"), model, model,
+                 stepping, stepping);
     } else {
       // 'A' for 0; from 0xBF on the letter lies above U+00FF and the sink
       // shows it as '?', like any such unit.
@@ -58,19 +58,18 @@ void PrintSystemInfo(const SYSTEM_INFO& info) {
   Print(WIDE("  Processor Architecture (OS):      %u (0x%04lX, %s).\n"),
         info.wProcessorArchitecture, info.wProcessorArchitecture,
         ArchitectureWord(info.wProcessorArchitecture));
-  Print(WIDE("  Processor Mask:                   0x%p (%u active).\n"),
-        info.dwActiveProcessorMask, ActiveProcessors(info.dwActiveProcessorMask));
-  Print(WIDE("  Processor Count:                  %u (0x%08lX).\n"),
-        info.dwNumberOfProcessors, info.dwNumberOfProcessors);
+  Print(WIDE("  Processor Mask:                   0x%p (%u active).\n"), info.dwActiveProcessorMask,
+        ActiveProcessors(info.dwActiveProcessorMask));
+  Print(WIDE("  Processor Count:                  %u (0x%08lX).\n"), info.dwNumberOfProcessors,
+        info.dwNumberOfProcessors);
   Print(WIDE("  Processor Type (obs):             %s (%u, 0x%08lX).\n"),
-        ProcessorTypeName(info.dwProcessorType), info.dwProcessorType,
-        info.dwProcessorType);
-  Print(WIDE("  Processor Level:                  %u (0x%04lX).\n"),
-        info.wProcessorLevel, info.wProcessorLevel);
-  Print(WIDE("  Processor Revision:               %u (0x%04lX%s).\n"),
-        info.wProcessorRevision, info.wProcessorRevision, detail);
-  Print(WIDE("  Page size:                        %u (0x%08lX) bytes.\n"),
-        info.dwPageSize, info.dwPageSize);
+        ProcessorTypeName(info.dwProcessorType), info.dwProcessorType, info.dwProcessorType);
+  Print(WIDE("  Processor Level:                  %u (0x%04lX).\n"), info.wProcessorLevel,
+        info.wProcessorLevel);
+  Print(WIDE("  Processor Revision:               %u (0x%04lX%s).\n"), info.wProcessorRevision,
+        info.wProcessorRevision, detail);
+  Print(WIDE("  Page size:                        %u (0x%08lX) bytes.\n"), info.dwPageSize,
+        info.dwPageSize);
   Print(WIDE("  Allocation Granularity:           %u (0x%08lX) bytes.\n"),
         info.dwAllocationGranularity, info.dwAllocationGranularity);
   Print(WIDE("  Mininum App Address (Hex):        %p.\n"),

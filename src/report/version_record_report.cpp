@@ -58,8 +58,7 @@ void PrintVersionRecord(const OSVERSIONINFOEXW& record) {
   Char servicePack[32];
   const Char* servicePackText = WIDE("(none)");
   if (record.wServicePackMajor != 0 || record.wServicePackMinor != 0) {
-    FormatInto(servicePack, WIDE("%d.%d"), record.wServicePackMajor,
-               record.wServicePackMinor);
+    FormatInto(servicePack, WIDE("%d.%d"), record.wServicePackMajor, record.wServicePackMinor);
     servicePackText = servicePack;
   }
 
@@ -96,8 +95,7 @@ void PrintVersionRecord(const OSVERSIONINFOEXW& record) {
   if ((mask & kSmallBusiness) != 0) {
     // The Small Business bit outlives an upgrade to another edition; only the
     // restricted-licence bit says that Small Business Server is still in force.
-    const Char* prefix =
-        (mask & kSmallBusinessRestricted) != 0 ? WIDE("") : WIDE("Upgraded from ");
+    const Char* prefix = (mask & kSmallBusinessRestricted) != 0 ? WIDE("") : WIDE("Upgraded from ");
     Print(WIDE("                      %sSmall Business Server.\n"), prefix);
   }
   PrintFeature(mask, kStorageServer, WIDE("                      Storage Server.\n"));

@@ -2,8 +2,7 @@
 
 #include "summary/architecture_word.h"
 
-const Char* const PurposeWords[4] = {WIDE("UNK"), WIDE("WKS"), WIDE("SDC"),
-                                     WIDE("SVR")};
+const Char* const PurposeWords[4] = {WIDE("UNK"), WIDE("WKS"), WIDE("SDC"), WIDE("SVR")};
 
 const Char* PurposeWord(BYTE productType) {
   return productType < 4 ? PurposeWords[productType] : WIDE("UNK");

@@ -5,10 +5,9 @@ void PrintProductType(DWORD productType) {
   // The catalogue's last row stands in for unknown numbers in the summary
   // only; the report calls that number unknown as well.
   if (productType < kEditionRows - 1) {
-    Print(WIDE("  Product type:                     %u (0x%08lX, \"%s\").\n"),
-          productType, productType, EditionCatalogue[productType].name);
+    Print(WIDE("  Product type:                     %u (0x%08lX, \"%s\").\n"), productType,
+          productType, EditionCatalogue[productType].name);
   } else {
-    Print(WIDE("  Unknown product type:             %u (0x%08lX).\n"), productType,
-          productType);
+    Print(WIDE("  Unknown product type:             %u (0x%08lX).\n"), productType, productType);
   }
 }

@@ -179,8 +179,8 @@ Stop StopFor(const StandInScenario& s) {
   stop.stops = true;
   if (!s.ntdllPresent) {
     stop.aloneInReport = true;
-    stop.message = WithCode("Windows NTDLL library is not present - error %u, 0x%08X.\n",
-                            s.ntdllError);
+    stop.message =
+        WithCode("Windows NTDLL library is not present - error %u, 0x%08X.\n", s.ntdllError);
     return stop;
   }
   if (!s.present[kGetVersion]) {
@@ -193,8 +193,8 @@ Stop StopFor(const StandInScenario& s) {
   DWORD major = 0;
   if (s.present[kGetVersionExW]) {
     if (s.versionExResult == 0) {
-      stop.message = WithCode("  Windows GetVersionEx() failed - Error %u, 0x%08X.\n",
-                              s.versionExError);
+      stop.message =
+          WithCode("  Windows GetVersionEx() failed - Error %u, 0x%08X.\n", s.versionExError);
       return stop;
     }
     major = s.versionEx.dwMajorVersion;
@@ -215,9 +215,9 @@ Stop StopFor(const StandInScenario& s) {
       return stop;
     }
     if (s.productInfoResult == 0) {
-      stop.message = WithCode(
-          "\n  Failed to obtain the product type - GetProductInfo error %u (0x%08X).\n",
-          s.productInfoError);
+      stop.message =
+          WithCode("\n  Failed to obtain the product type - GetProductInfo error %u (0x%08X).\n",
+                   s.productInfoError);
       return stop;
     }
   }
@@ -284,8 +284,7 @@ void CheckSinkRules(const Input& in, const std::string& output) {
 }
 
 void CheckSummaryLine(const std::string& output) {
-  Check(Count(output, '\n') == 1 && EndsWith(output, "\r\n"),
-        "a summary is exactly one line");
+  Check(Count(output, '\n') == 1 && EndsWith(output, "\r\n"), "a summary is exactly one line");
   // Twelve words; "Not recognized" as the architecture adds one.
   const std::string line = output.substr(0, output.size() - 2);
   const std::size_t words = Count(line, ' ') + 1;
@@ -323,8 +322,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   SetStandIn(in.scenario);
   int status = -1;
-  const std::string output =
-      CapturedOutput([&] { status = RunProgram(argc, argv.data()); });
+  const std::string output = CapturedOutput([&] { status = RunProgram(argc, argv.data()); });
 
   CheckSinkRules(in, output);
 

@@ -9,9 +9,8 @@ ProgramRun RunProgramWith(const StandInScenario& scenario,
   for (const auto& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
   ProgramRun run{};
-  run.output = CapturedOutput([&] {
-    run.status = RunProgram(static_cast<int>(arguments.size()), argv.data());
-  });
+  run.output = CapturedOutput(
+      [&] { run.status = RunProgram(static_cast<int>(arguments.size()), argv.data()); });
   run.calls = StandInCalls();
   return run;
 }

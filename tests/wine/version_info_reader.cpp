@@ -99,7 +99,8 @@ int wmain(int argc, wchar_t** argv) {
 
   void* fixedData = nullptr;
   UINT fixedBytes = 0;
-  if (VerQueryValueW(info, L"\\", &fixedData, &fixedBytes) && fixedBytes >= sizeof(VS_FIXEDFILEINFO)) {
+  if (VerQueryValueW(info, L"\\", &fixedData, &fixedBytes) &&
+      fixedBytes >= sizeof(VS_FIXEDFILEINFO)) {
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(fixedData);
     std::printf("fixed.signature = 0x%08lX\n", fixed->dwSignature);
     PrintVersion("fixed.file_version", fixed->dwFileVersionMS, fixed->dwFileVersionLS);

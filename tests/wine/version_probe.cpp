@@ -55,10 +55,12 @@ void PrintVersion(const char* prefix, const OSVERSIONINFOEXW& r) {
 void PrintSystem(const char* prefix, const SYSTEM_INFO& s) {
   std::printf("%s.wProcessorArchitecture = %u\n", prefix, s.wProcessorArchitecture);
   std::printf("%s.dwPageSize = %lu\n", prefix, s.dwPageSize);
-  std::printf("%s.lpMinimumApplicationAddress = 0x%llX\n", prefix,
-              static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(s.lpMinimumApplicationAddress)));
-  std::printf("%s.lpMaximumApplicationAddress = 0x%llX\n", prefix,
-              static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(s.lpMaximumApplicationAddress)));
+  std::printf(
+      "%s.lpMinimumApplicationAddress = 0x%llX\n", prefix,
+      static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(s.lpMinimumApplicationAddress)));
+  std::printf(
+      "%s.lpMaximumApplicationAddress = 0x%llX\n", prefix,
+      static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(s.lpMaximumApplicationAddress)));
   std::printf("%s.dwActiveProcessorMask = 0x%llX\n", prefix,
               static_cast<unsigned long long>(s.dwActiveProcessorMask));
   std::printf("%s.dwNumberOfProcessors = %lu\n", prefix, s.dwNumberOfProcessors);
@@ -80,12 +82,14 @@ int wmain() {
   auto getProductInfo = Find<GetProductInfoFn>(kernel32, "GetProductInfo", absent, absentCount);
   auto getVersion = Find<GetVersionFn>(kernel32, "GetVersion", absent, absentCount);
   auto getSystemInfo = Find<GetSystemInfoFn>(kernel32, "GetSystemInfo", absent, absentCount);
-  auto getNativeSystemInfo = Find<GetSystemInfoFn>(kernel32, "GetNativeSystemInfo", absent, absentCount);
+  auto getNativeSystemInfo =
+      Find<GetSystemInfoFn>(kernel32, "GetNativeSystemInfo", absent, absentCount);
   auto isWow64Process = Find<IsWow64ProcessFn>(kernel32, "IsWow64Process", absent, absentCount);
 
   std::printf("# answers learned by version_probe (%d-bit)\n", static_cast<int>(8 * sizeof(void*)));
-  std::printf("present = RtlGetVersion GetVersionExW GetProductInfo GetVersion GetSystemInfo "
-              "GetNativeSystemInfo IsWow64Process\n");
+  std::printf(
+      "present = RtlGetVersion GetVersionExW GetProductInfo GetVersion GetSystemInfo "
+      "GetNativeSystemInfo IsWow64Process\n");
   if (absentCount > 0) {
     std::printf("absent =");
     for (int i = 0; i < absentCount; ++i) std::printf(" %s", absent[i]);
@@ -116,8 +120,8 @@ int wmain() {
   }
   if (getProductInfo && last.dwMajorVersion >= 6) {
     DWORD type = 0;
-    const BOOL ok = getProductInfo(last.dwMajorVersion, last.dwMinorVersion,
-                                   last.wServicePackMajor, last.wServicePackMinor, &type);
+    const BOOL ok = getProductInfo(last.dwMajorVersion, last.dwMinorVersion, last.wServicePackMajor,
+                                   last.wServicePackMinor, &type);
     std::printf("GetProductInfo.result = %d\n", ok ? 1 : 0);
     if (!ok) std::printf("GetProductInfo.error = %lu\n", GetLastError());
     std::printf("GetProductInfo.type = %lu\n", type);

@@ -13,8 +13,7 @@ std::string Trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
-bool ParseNumber(const std::string& text, std::uint64_t limit,
-                 std::uint64_t& value) {
+bool ParseNumber(const std::string& text, std::uint64_t limit, std::uint64_t& value) {
   if (text.empty()) return false;
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   const int base = hex ? 16 : 10;
@@ -80,8 +79,7 @@ bool ParseText(const std::string& text, std::u16string& out) {
   return true;
 }
 
-bool SetVersionField(const std::string& field, const std::string& value,
-                     OSVERSIONINFOEXW& record) {
+bool SetVersionField(const std::string& field, const std::string& value, OSVERSIONINFOEXW& record) {
   if (field == "dwOSVersionInfoSize") return SetNumber(value, record.dwOSVersionInfoSize);
   if (field == "dwMajorVersion") return SetNumber(value, record.dwMajorVersion);
   if (field == "dwMinorVersion") return SetNumber(value, record.dwMinorVersion);
@@ -105,13 +103,14 @@ bool SetVersionField(const std::string& field, const std::string& value,
   return false;
 }
 
-bool SetSystemField(const std::string& field, const std::string& value,
-                    SYSTEM_INFO& info) {
+bool SetSystemField(const std::string& field, const std::string& value, SYSTEM_INFO& info) {
   if (field == "wProcessorArchitecture") return SetNumber(value, info.wProcessorArchitecture);
   if (field == "wReserved") return SetNumber(value, info.wReserved);
   if (field == "dwPageSize") return SetNumber(value, info.dwPageSize);
-  if (field == "lpMinimumApplicationAddress") return SetNumber(value, info.lpMinimumApplicationAddress);
-  if (field == "lpMaximumApplicationAddress") return SetNumber(value, info.lpMaximumApplicationAddress);
+  if (field == "lpMinimumApplicationAddress")
+    return SetNumber(value, info.lpMinimumApplicationAddress);
+  if (field == "lpMaximumApplicationAddress")
+    return SetNumber(value, info.lpMaximumApplicationAddress);
   if (field == "dwActiveProcessorMask") return SetNumber(value, info.dwActiveProcessorMask);
   if (field == "dwNumberOfProcessors") return SetNumber(value, info.dwNumberOfProcessors);
   if (field == "dwProcessorType") return SetNumber(value, info.dwProcessorType);
@@ -186,8 +185,7 @@ bool Apply(const std::string& key, const std::string& value, ScenarioFile& into)
 
 }  // namespace
 
-bool ParseScenario(const std::string& text, ScenarioFile& into,
-                   std::string& error) {
+bool ParseScenario(const std::string& text, ScenarioFile& into, std::string& error) {
   std::istringstream lines(text);
   std::string line;
   int number = 0;
@@ -210,8 +208,15 @@ std::u16string DecodeUtf8(const std::string& bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    std::uint32_t code = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+    int extra = lead < 0x80         ? 0
+                : (lead >> 5) == 6  ? 1
+                : (lead >> 4) == 14 ? 2
+                : (lead >> 3) == 30 ? 3
+                                    : -1;
+    std::uint32_t code = extra == 0   ? lead
+                         : extra == 1 ? lead & 0x1F
+                         : extra == 2 ? lead & 0x0F
+                                      : lead & 0x07;
     bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < bytes.size();
     for (int k = 1; valid && k <= extra; ++k) {
       const auto next = static_cast<unsigned char>(bytes[i + k]);

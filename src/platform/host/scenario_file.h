@@ -13,8 +13,7 @@ struct ScenarioFile {
 
 // Applies the lines of text over `into`. On a bad line returns false and
 // describes it in `error`.
-bool ParseScenario(const std::string& text, ScenarioFile& into,
-                   std::string& error);
+bool ParseScenario(const std::string& text, ScenarioFile& into, std::string& error);
 
 // UTF-8 to UTF-16; a malformed byte becomes U+FFFD.
 std::u16string DecodeUtf8(const std::string& bytes);

@@ -14,7 +14,7 @@
 #include "platform/output_sink.h"
 
 const char* const kEntryPointNames[kEntryPointCount] = {
-    "RtlGetVersion", "GetVersionExW", "GetProductInfo", "GetVersion",
+    "RtlGetVersion", "GetVersionExW",       "GetProductInfo", "GetVersion",
     "GetSystemInfo", "GetNativeSystemInfo", "IsWow64Process"};
 
 namespace {
@@ -91,10 +91,14 @@ BOOL WINAPI StandInGetVersionExW(OSVERSIONINFOEXW* record) {
   return scenario.versionExResult;
 }
 
-BOOL WINAPI StandInGetProductInfo(DWORD major, DWORD minor, DWORD spMajor,
-                                  DWORD spMinor, DWORD* productType) {
+BOOL WINAPI StandInGetProductInfo(DWORD major, DWORD minor, DWORD spMajor, DWORD spMinor,
+                                  DWORD* productType) {
   Log("GetProductInfo");
-  productInfoQuery = {major, minor, spMajor, spMinor, productType != nullptr,
+  productInfoQuery = {major,
+                      minor,
+                      spMajor,
+                      spMinor,
+                      productType != nullptr,
                       productType != nullptr ? *productType : 0};
   if (productType == nullptr) {
     lastError = kErrorInvalidParameter;
