@@ -39,3 +39,9 @@ set_tests_properties(readme_editions PROPERTIES LABELS host)
 add_test(NAME wine_start_again
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/starting_again_test.py)
 set_tests_properties(wine_start_again PROPERTIES LABELS host)
+
+# The changelog's newest release is the version being built.
+add_test(NAME changelog_version
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/changelog_version.py
+          ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${PROJECT_VERSION})
+set_tests_properties(changelog_version PROPERTIES LABELS host)
