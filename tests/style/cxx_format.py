@@ -32,10 +32,11 @@ def tracked_by_git(root):
 
 
 def found_in_tree(root):
+    """Every C++ file under root, leaving out hidden folders and build trees."""
     found = []
     for folder, subfolders, files in os.walk(root):
         subfolders[:] = sorted(name for name in subfolders if not name.startswith(".")
-                               and not (pathlib.Path(folder, name, "CMakeCache.txt")).exists())
+                               and not pathlib.Path(folder, name, "CMakeCache.txt").exists())
         relative = pathlib.Path(folder).relative_to(root)
         found += [str(relative / name) for name in sorted(files)
                   if any(pathlib.PurePath(name).match(pattern) for pattern in PATTERNS)]
