@@ -57,16 +57,18 @@ target_link_options(empty_console PRIVATE ${OSKAVEL_WINDOWS_LINK})
 set_target_properties(empty_console PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The download: for the shipped 32-bit build only, a zip of the exe, the
-# README and their checksums in sha256sum's own format, so that after
-# unzipping `sha256sum -c SHA256SUMS` checks what arrived.
+# README, the license, the changelog and their checksums in sha256sum's own
+# format, so that after unzipping `sha256sum -c SHA256SUMS` checks what
+# arrived.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   install(TARGETS oskavel RUNTIME DESTINATION .)
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+                ${CMAKE_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
   # Summed from the installed copies: the file vouches for what is packed.
   install(CODE [[
     set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
     set(sums "")
-    foreach(name oskavel.exe README.md)
+    foreach(name oskavel.exe README.md LICENSE CHANGELOG.md)
       file(SHA256 "${dir}/${name}" sum)
       string(APPEND sums "${sum}  ${name}\n")
     endforeach()
@@ -82,7 +84,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(CPACK_PACKAGE_VERSION ${OSKAVEL_VERSION})
   set(OSKAVEL_PACKAGE oskavel-${OSKAVEL_VERSION}-win32)
   set(CPACK_PACKAGE_FILE_NAME ${OSKAVEL_PACKAGE})
-  # The three files at the top of the zip, where sha256sum -c expects them.
+  # The files at the top of the zip, where sha256sum -c expects them.
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   include(CPack)
 endif()

@@ -18,7 +18,7 @@ done
 
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64
           binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine64 python3-pefile
-          zip)
+          zip clang-format)
 if [ "$want_emu" = 1 ]; then
   packages+=(qemu-user-static wine32:i386)
 fi
@@ -50,8 +50,12 @@ done
 echo "Installing: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq >/dev/null || { echo "install-deps.sh: apt-get update failed" >&2; exit 1; }
-if ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/oskavel-apt.log 2>&1; then
-  echo "install-deps.sh: apt-get could not install: ${missing[*]} (log: /tmp/oskavel-apt.log)" >&2
-  tail -n 20 /tmp/oskavel-apt.log >&2
+# A fresh log of our own: a fixed name under /tmp could be a link that
+# someone else planted for root to write through.
+log=$(mktemp /tmp/oskavel-apt.XXXXXX.log)
+if ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >"$log" 2>&1; then
+  echo "install-deps.sh: apt-get could not install: ${missing[*]} (log: $log)" >&2
+  tail -n 20 "$log" >&2
   exit 1
 fi
+rm -f "$log"

@@ -39,3 +39,17 @@ set_tests_properties(readme_editions PROPERTIES LABELS host)
 add_test(NAME wine_start_again
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/starting_again_test.py)
 set_tests_properties(wine_start_again PROPERTIES LABELS host)
+
+# The changelog's newest release is the version being built.
+add_test(NAME changelog_version
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/changelog_version.py
+          ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${PROJECT_VERSION})
+set_tests_properties(changelog_version PROPERTIES LABELS host)
+
+# Every tracked C++ file is as Debian's clang-format writes it with the
+# repository's .clang-format; another clang-format may format differently.
+find_program(CLANG_FORMAT NAMES clang-format PATHS /usr/bin NO_DEFAULT_PATH)
+add_test(NAME cxx_format
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/style/cxx_format.py ${CLANG_FORMAT}
+          ${CMAKE_SOURCE_DIR})
+set_tests_properties(cxx_format PROPERTIES LABELS host)

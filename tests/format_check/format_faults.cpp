@@ -46,10 +46,33 @@ void CallsThatCompile() {
   Print(WIDE("%u\n"), 1ull);
 #elif defined(FAULT_CHARACTER_FOR_UNSIGNED)
   Print(WIDE("%u\n"), unit);
+#elif defined(FAULT_BOOL_FOR_UNSIGNED)
+  Print(WIDE("%u\n"), true);
+#elif defined(FAULT_CHAR8_T_FOR_UNSIGNED)
+  Print(WIDE("%u\n"), u8'x');
+#elif defined(FAULT_CHAR32_T_FOR_UNSIGNED)
+  Print(WIDE("%u\n"), U'x');
+#elif defined(FAULT_FLOATING_POINT_FOR_UNSIGNED)
+  Print(WIDE("%u\n"), 2.5);
+#elif defined(FAULT_STRUCT_FOR_UNSIGNED)
+  struct Version {
+    DWORD major;
+  };
+  Print(WIDE("%u\n"), Version{6});
 #elif defined(FAULT_TEXT_FOR_SIGNED)
   Print(WIDE("%d\n"), text);
+#elif defined(FAULT_CHAR_FOR_SIGNED)
+  // char and wchar_t are signed here: %u would refuse them as signed numbers
+  // whatever the list of character types says, while %d takes any number.
+  Print(WIDE("%d\n"), 'x');
+#elif defined(FAULT_WCHAR_T_FOR_SIGNED)
+  Print(WIDE("%d\n"), L'x');  // a character type even where it is not Char
+#elif defined(FAULT_CHARACTER_FOR_SIGNED)
+  Print(WIDE("%d\n"), unit);
 #elif defined(FAULT_NARROW_NUMBER_FOR_ADDRESS)
   Print(WIDE("%p\n"), word);
+#elif defined(FAULT_SIGNED_FOR_ADDRESS)
+  Print(WIDE("%p\n"), status);
 #elif defined(FAULT_NUMBER_FOR_CHARACTER)
   Print(WIDE("%c\n"), dword);
 #elif defined(FAULT_NUMBER_FOR_TEXT)

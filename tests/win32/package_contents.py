@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The download holds what was tested: cpack's zip carries exactly the exe the
-other tests ran, the README, and checksums that sha256sum -c accepts once the
-zip is unpacked.
+other tests ran, the project's README, LICENSE and CHANGELOG.md, and checksums
+of all four that sha256sum -c accepts once the zip is unpacked.
 
-usage: package_contents.py CPACK BUILD_DIR ZIP_NAME TESTED_EXE README"""
+usage: package_contents.py CPACK BUILD_DIR ZIP_NAME TESTED_EXE README
+(LICENSE and CHANGELOG.md are taken from the README's folder)"""
 import pathlib
 import shutil
 import subprocess
@@ -11,8 +12,9 @@ import sys
 import tempfile
 import zipfile
 
-EXPECTED = {"oskavel.exe", "README.md", "SHA256SUMS"}
-SUMMED = {"oskavel.exe", "README.md"}
+DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md"]  # shipped as they are in the source tree
+SUMMED = {"oskavel.exe", *DOCUMENTS}
+EXPECTED = SUMMED | {"SHA256SUMS"}
 
 
 def check(cpack, build_dir, zip_name, tested_exe, readme, work):
@@ -36,9 +38,9 @@ def check(cpack, build_dir, zip_name, tested_exe, readme, work):
     if "oskavel.exe" in names:
         if (unpacked / "oskavel.exe").read_bytes() != tested_exe.read_bytes():
             problems.append(f"the zip's oskavel.exe is not the tested {tested_exe}")
-    if "README.md" in names:
-        if (unpacked / "README.md").read_bytes() != readme.read_bytes():
-            problems.append("the zip's README.md is not the project's")
+    for name in DOCUMENTS:
+        if name in names and (unpacked / name).read_bytes() != (readme.parent / name).read_bytes():
+            problems.append(f"the zip's {name} is not the project's")
     if "SHA256SUMS" in names:
         lines = (unpacked / "SHA256SUMS").read_text().splitlines()
         listed = {line.split("  ", 1)[-1] for line in lines}
