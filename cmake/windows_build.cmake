@@ -40,6 +40,13 @@ target_compile_options(version_probe PRIVATE ${OSKAVEL_WINDOWS_COMPILE})
 target_link_options(version_probe PRIVATE ${OSKAVEL_WINDOWS_LINK})
 set_target_properties(version_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# Prints given bytes and exits with a given status: copied as oskavel.exe, it
+# lets the batch tests meet lines that Wine cannot make the program print.
+add_executable(line_replay tests/wine/line_replay.cpp)
+target_compile_options(line_replay PRIVATE ${OSKAVEL_WINDOWS_COMPILE})
+target_link_options(line_replay PRIVATE ${OSKAVEL_WINDOWS_LINK})
+set_target_properties(line_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # Reads an exe's version resource back the way Windows tools do. Only this
 # test program links version.dll; the product must not import it.
 add_executable(version_info_reader tests/wine/version_info_reader.cpp)

@@ -33,6 +33,15 @@ add_test(NAME readme_editions
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/editions.py $<TARGET_FILE:oskavel-sim>
           ${CMAKE_SOURCE_DIR}/README.md)
 set_tests_properties(readme_editions PROPERTIES LABELS host)
+# So are its example lines of a real Windows and its lists of the words each
+# field of the summary line can be.
+add_test(NAME readme_examples
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/examples.py $<TARGET_FILE:oskavel-sim>
+          ${CMAKE_SOURCE_DIR}/README.md)
+add_test(NAME readme_field_words
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/field_words.py $<TARGET_FILE:oskavel-sim>
+          ${CMAKE_SOURCE_DIR}/README.md)
+set_tests_properties(readme_examples readme_field_words PROPERTIES LABELS host)
 
 # The scripts that start Wine make a launch again only where that is safe:
 # a program Wine could not start at all, a settings call that failed.

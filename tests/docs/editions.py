@@ -39,10 +39,12 @@ EDITIONS = [
     ("Enterprise multi-session", "PRODUCT_SERVERRDSH"),
     ("IoT Enterprise", "PRODUCT_IOTENTERPRISE"),
     ("IoT Enterprise LTSC", "PRODUCT_IOTENTERPRISES"),
-    ("Server Standard", "PRODUCT_STANDARD_SERVER"),
-    ("Server Standard (Server Core)", "PRODUCT_STANDARD_SERVER_CORE"),
-    ("Server Datacenter", "PRODUCT_DATACENTER_SERVER"),
-    ("Server Datacenter (Server Core)", "PRODUCT_DATACENTER_SERVER_CORE"),
+    # Since Server 2012 a Server Core installation reports the full
+    # installation's number; the core numbers belong to 2008 and 2008 R2.
+    ("Server Standard; since Server 2012 also its Server Core", "PRODUCT_STANDARD_SERVER"),
+    ("Server 2008 and 2008 R2 Standard, Server Core", "PRODUCT_STANDARD_SERVER_CORE"),
+    ("Server Datacenter; since Server 2012 also its Server Core", "PRODUCT_DATACENTER_SERVER"),
+    ("Server 2008 and 2008 R2 Datacenter, Server Core", "PRODUCT_DATACENTER_SERVER_CORE"),
     ("Server Standard Evaluation", "PRODUCT_STANDARD_EVALUATION_SERVER"),
     ("Server Datacenter Evaluation", "PRODUCT_DATACENTER_EVALUATION_SERVER"),
     ("Hyper-V Server", "PRODUCT_HYPERV"),

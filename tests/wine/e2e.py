@@ -156,17 +156,15 @@ def check_promise(fail, platform, a):
 
 
 def readme_lines(readme):
-    """The summary lines that the README shows: {platform: line}, and under
-    the key None the one of its `oskavel /batch` example (Wine's win10)."""
+    """The summary lines that the README's platform table shows: {platform:
+    line}. Its `C:\\> oskavel` examples are a real Windows's, not Wine's, and
+    tests/docs/examples.py checks them against oskavel-sim."""
     text = pathlib.Path(readme).read_text()
     shown = {}
     table = re.search(r"<!-- platform lines: checked by the Wine tests -->\n(.*?)<!-- end of platform lines -->",
                       text, re.DOTALL)
     if table:
         shown.update(re.findall(r"^\| `([\w-]+)` \|.*\| `([^`]+)` \|$", table.group(1), re.MULTILINE))
-    example = re.search(r"^C:\\> oskavel /batch\n(.*)$", text, re.MULTILINE)
-    if example:
-        shown[None] = example.group(1)
     return shown
 
 
@@ -209,9 +207,6 @@ def run_platform(fail, options, platform):
         shown = readme_lines(options.readme)
         fail.check(shown.get(name) == summary_line,
                    f"{name}: the README's platform table shows {shown.get(name)!r}, the program prints {summary_line!r}")
-        if name == "win10":
-            fail.check(shown.get(None) == summary_line,
-                       f"{name}: the README's example shows {shown.get(None)!r}, the program prints {summary_line!r}")
     print(f"{name}: {summary_line or '(no line)'}")
     if options.lines:
         with open(options.lines, "a") as lines:

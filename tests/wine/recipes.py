@@ -14,7 +14,7 @@ import platforms
 import wine_env
 from e2e import ARCHITECTURE, last_record, machine_architecture, number, purpose_word
 
-RECIPES = ["64-bit", "role", "vista", "windows-11"]
+RECIPES = ["64-bit", "role", "summary-line", "vista", "windows-11"]
 # What the platforms are known to be, so that a wrong reading of the probe
 # cannot make a wrong answer look right.
 KNOWN = {
@@ -49,6 +49,7 @@ def expected_answers(a):
         "role": "Role: " + {"WKS": "workstation", "SVR": "server", "SDC": "domain controller"}.get(purpose, "unknown"),
         "64-bit": f"64-bit Windows: {yes(architecture in ('AMD64', 'ia64'))}",
         "vista": f"Vista or later: {yes(major >= 6)}",
+        "summary-line": "Summary line: yes",
     }
 
 

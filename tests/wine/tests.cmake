@@ -95,3 +95,16 @@ if(OSKAVEL_BITS EQUAL 32)
             $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/README.md)
   set_tests_properties(package_contents PROPERTIES LABELS static)
 endif()
+
+# The README's batch recipes on lines that Wine cannot make the program print
+# (Windows on ARM, an architecture it does not know, the usage line, stop
+# messages): oskavel-sim makes them and line_replay.exe hands them to Wine's
+# cmd.exe as oskavel.exe. What cmd.exe does with a line is the same for both
+# builds, so the fast one runs it.
+if(OSKAVEL_SIM AND OSKAVEL_BITS EQUAL 64)
+  add_test(NAME wine_recipe_lines
+    COMMAND ${PYTHON3} ${WINE_TESTS}/recipe_lines.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
+            --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --readme ${CMAKE_SOURCE_DIR}/README.md)
+  set_tests_properties(wine_recipe_lines PROPERTIES FIXTURES_REQUIRED wine
+    RESOURCE_LOCK wine_settings LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77)
+endif()

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""The README's examples of a real Windows, made by the program itself: each
+code block marked
+
+    <!-- example: oskavel-sim over tests/sim/cases/NAME.case -->
+
+shows a prompt line `C:\\> oskavel ARGS` and below it exactly what oskavel-sim
+prints over that case's scenario with those arguments. The case file holds
+the scenario of that Windows and the expected output, so the README, the case
+and the program cannot drift apart.
+
+usage: examples.py SIM README
+"""
+import pathlib
+import re
+import shlex
+import sys
+
+SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
+sys.path.insert(0, str(SIM_FOLDER))
+from run_cases import parse  # noqa: E402
+from simulator import simulate  # noqa: E402
+
+MARKED = re.compile(r"<!-- example: oskavel-sim over tests/sim/cases/([\w-]+)\.case -->\n```\n(.*?)```",
+                    re.DOTALL)
+PROMPT = "C:\\> oskavel"
+# What the guide must show: a real Windows's line where it shows the command,
+# and what the shipped exe prints on Windows on ARM.
+REQUIRED = {"summary_windows11_pro_24h2", "summary_windows11_on_arm", "summary_windows10_on_arm",
+            "summary_architecture_not_recognized"}
+
+
+def check(sim, case, block):
+    """What is wrong with one example, or None."""
+    path = SIM_FOLDER / "cases" / f"{case}.case"
+    if not path.exists():
+        return f"{case}: no such case in {path.parent}"
+    args, status, scenario, _ = parse(path)
+    prompt, _, shown = block.partition("\n")
+    if prompt != " ".join([PROMPT, *map(shlex.quote, args)]):
+        return f"{case}: the prompt line {prompt!r} does not run the case's arguments {args}"
+    run = simulate(sim, scenario, args)
+    printed = run.stdout.decode("latin-1").replace("\r\n", "\n")
+    if run.returncode != status or printed != shown:
+        return f"{case}: the README shows\n{shown}oskavel-sim prints (status {run.returncode})\n{printed}"
+    return None
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    sim, readme = sys.argv[1], pathlib.Path(sys.argv[2])
+    examples = MARKED.findall(readme.read_text())
+    problems = [p for p in (check(sim, case, block) for case, block in examples) if p]
+    missing = REQUIRED - {case for case, _ in examples}
+    problems += [f"the README shows no example made from {case}.case" for case in sorted(missing)]
+    for problem in problems:
+        print("FAIL " + problem)
+    if not problems:
+        print(f"README examples match the program ({len(examples)} examples)")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""The README's table of the words each field of the summary line can be,
+checked against what the program prints: oskavel-sim is run over every
+product-type number up to 127 (the catalogue ends at 104, and every larger
+number shares its last row) and the largest, over the version record's product
+types on a Windows before Vista (which has no product-type number), and over
+architecture numbers well past the known ones. The words seen for
+each field must be exactly the words the README lists for it.
+
+usage: field_words.py SIM README
+"""
+import concurrent.futures
+import pathlib
+import re
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "sim"))
+from simulator import simulate  # noqa: E402
+
+BEGIN = "<!-- field words: checked by tests/docs/field_words.py -->"
+END = "<!-- end of field words -->"
+FIELDS = ["ppp", "aaa", "PP", "vM", "vm", "bld", "SP", "spvM", "spvm", "detp", "nat", "ins"]
+NUMBERS = {"vM", "vm", "bld", "spvM", "spvm"}
+
+BELOW_VISTA = "GetVersionExW.dwMajorVersion = 5\nRtlGetVersion.dwMajorVersion = 5\n"
+SCENARIOS = (
+    [f"GetProductInfo.type = {number}\n" for number in [*range(128), 0xFFFFFFFF]]
+    + [f"{BELOW_VISTA}RtlGetVersion.wProductType = {kind}\n" for kind in [*range(6), 255]]
+    + [f"GetSystemInfo.wProcessorArchitecture = {number}\n" for number in [*range(16), 0xFFFE, 0xFFFF]])
+
+
+def line_words(line):
+    """{field: word} of one summary line; the architecture is whatever lies
+    between the first word and the last ten, so "Not recognized" stays one."""
+    words = line.split()
+    if len(words) < 12:
+        return None
+    return dict(zip(FIELDS, [words[0], " ".join(words[1:-10]), *words[-10:]]))
+
+
+def seen_words(sim):
+    seen = {field: set() for field in FIELDS}
+    run = lambda scenario: simulate(sim, scenario, ["/batch"])
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        for scenario, done in zip(SCENARIOS, pool.map(run, SCENARIOS)):
+            fields = line_words(done.stdout.decode("latin-1"))
+            if done.returncode != 0 or fields is None:
+                sys.exit(f"field_words.py: oskavel-sim printed no summary line for {scenario!r}: {done.stdout!r}")
+            for field, word in fields.items():
+                seen[field].add(word)
+    return seen
+
+
+def shown_words(readme):
+    """{field: set of words} of the README's table; a number field lists none."""
+    text = pathlib.Path(readme).read_text()
+    start, end = text.find(BEGIN), text.find(END)
+    if start < 0 or end < start:
+        sys.exit(f"field_words.py: {readme} has no table of field words ({BEGIN} ... {END})")
+    shown = {}
+    for row in text[start:end].splitlines():
+        cells = [cell.strip() for cell in row.strip("|").split("|")]
+        if len(cells) != 3 or not cells[0].isdigit():
+            continue
+        field = FIELDS[int(cells[0]) - 1]
+        shown[field] = set(re.findall(r"`([^`]+)`", cells[2]))
+    return shown
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    seen, shown = seen_words(sys.argv[1]), shown_words(sys.argv[2])
+    problems = []
+    for field in FIELDS:
+        if field not in shown:
+            problems.append(f"the README's table has no row for word {FIELDS.index(field) + 1} ({field})")
+        elif field in NUMBERS:
+            if not all(word.isdigit() for word in seen[field]) or shown[field]:
+                problems.append(f"{field}: a number field, seen {sorted(seen[field])[:5]}, shown {shown[field]}")
+        elif seen[field] != shown[field]:
+            problems.append(f"{field}: the README lists {sorted(shown[field])}, the program prints "
+                            f"{sorted(seen[field])}")
+    for problem in problems:
+        print("FAIL " + problem)
+    if not problems:
+        print(f"README field words match the program ({len(SCENARIOS)} runs)")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""The README's batch recipes on lines that Wine cannot make the program
+print: Windows on ARM, an architecture the program does not know (thirteen
+words), the usage line, stop messages. oskavel-sim makes each line from a
+simulator case; line_replay.exe, copied as oskavel.exe into a folder of its
+own with those bytes and that exit status, hands them to the recipes, which
+Wine's cmd.exe runs exactly as the README shows them. What each recipe then
+prints must be what the README's table of answers says, and the help's batch
+code, given the thirteen-word line, must set its variables as the README's
+table of shifted variables says.
+
+usage: recipe_lines.py --bin DIR --prefix PREFIX --bits 64 --sim SIM --readme README"""
+import pathlib
+import re
+import shutil
+import sys
+
+import wine_env
+from batch_code import VARIABLES, batch_code
+from recipes import recipes
+
+SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
+sys.path.insert(0, str(SIM_FOLDER))
+from run_cases import parse  # noqa: E402
+from simulator import simulate  # noqa: E402
+
+# The rows of the README's table of answers, and the case that makes each line.
+LINES = {
+    "Windows 11 Pro 24H2 on x64": "summary_windows11_pro_24h2",
+    "Windows 11 on ARM": "summary_windows11_on_arm",
+    "Windows 10 on ARM": "summary_windows10_on_arm",
+    "Thirteen words (Not recognized)": "summary_architecture_not_recognized",
+    "Usage line (oskavel.exe -batch)": "usage_bad_switch_in_batch_file",
+    "Stop: no ntdll (one line)": "stop_ntdll_missing",
+    "Stop: RtlGetVersion fails (twelve words)": "stop_rtlgetversion_fails",
+    "Stop: no GetVersion (two lines)": "stop_getversion_missing",
+}
+THIRTEEN_WORDS = "summary_architecture_not_recognized"
+TRUST = "summary-line"
+ANSWERS_MARK = "<!-- recipe answers: checked by tests/wine/recipe_lines.py -->"
+SHIFT_MARK = "<!-- thirteen words: checked by tests/wine/recipe_lines.py -->"
+
+
+def marked_table(text, mark):
+    """The rows of the Markdown table right below MARK, as lists of cells
+    with backticks and bold marks taken off; the header row first."""
+    start = text.find(mark)
+    if start < 0:
+        return None
+    rows = []
+    for line in text[start + len(mark):].lstrip("\n").splitlines():
+        if not line.startswith("|"):
+            break
+        cells = [re.sub(r"[`*]", "", cell).strip() for cell in line.strip().strip("|").split("|")]
+        if not set("".join(cells)) <= set("-: "):
+            rows.append(cells)
+    return rows
+
+
+def answer(output):
+    """What a recipe answered: its last line after the question's colon."""
+    lines = [l for l in output.decode("latin-1").split("\r\n") if l.strip()]
+    return lines[-1].partition(": ")[2] if lines else ""
+
+
+def fields_script(sim):
+    """The help's batch code, as the program prints it, and a line per
+    variable showing what it holds."""
+    code = batch_code(simulate(sim, "", ["/?"]).stdout.decode("latin-1"))
+    lines = ["@echo off", "SETLOCAL ENABLEEXTENSIONS", *code] + [f"echo {name}=[%{name}%]" for name in VARIABLES]
+    return "\r\n".join(lines) + "\r\n"
+
+
+def replay_folder(options, case, found):
+    """A folder where `oskavel.exe` prints what the program prints for the
+    case; returns it and the program's (status, output) for the case."""
+    args, _, scenario, _ = parse(SIM_FOLDER / "cases" / f"{case}.case")
+    made = simulate(options.sim, scenario, args)
+    folder = pathlib.Path(options.bin).resolve() / "recipe_lines" / case
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    shutil.copy(pathlib.Path(options.bin) / "line_replay.exe", folder / "oskavel.exe")
+    (folder / "replay-output.bin").write_bytes(made.stdout)
+    (folder / "replay-status.txt").write_text(str(made.returncode))
+    for name, text in found.items():
+        (folder / f"recipe_{name}.bat").write_bytes(text.replace("\n", "\r\n").encode("ascii"))
+    (folder / "fields.bat").write_bytes(fields_script(options.sim).encode("latin-1"))
+    return folder, (made.returncode, made.stdout)
+
+
+def main():
+    parser = wine_env.argument_parser()
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--readme", required=True)
+    options = parser.parse_args()
+    wine_env.require_bits(options.bits)
+    text = pathlib.Path(options.readme).read_text()
+    found = recipes(options.readme)
+    fail = wine_env.Failures()
+    table = marked_table(text, ANSWERS_MARK)
+    shift = marked_table(text, SHIFT_MARK)
+    if not fail.check(table and shift, "the README lacks its table of answers or of shifted variables"):
+        return fail.report()
+    names = table[0][1:]
+    fail.check(sorted(names) == sorted(found), f"the table of answers has columns {names}, the recipes are "
+               f"{sorted(found)}")
+    fail.check(TRUST in found, f"the README has no recipe {TRUST}")
+    rows = {row[0]: row[1:] for row in table[1:]}
+    fail.check(sorted(rows) == sorted(LINES), f"the table of answers has rows {sorted(rows)}, not {sorted(LINES)}")
+    shown_shift = {row[0]: row[-1] for row in shift[1:] if row[0].startswith("__")}
+    fail.check(sorted(shown_shift) == sorted(VARIABLES),
+               f"the table of shifted variables names {sorted(shown_shift)}, not the help's {VARIABLES}")
+    runnable = [name for name in names if name in found]
+    for label, case in LINES.items():
+        folder, (status, output) = replay_folder(options, case, found)
+        shown = dict(zip(names, rows.get(label, [])))
+        commands = [[str(folder / "oskavel.exe"), "/batch"]] + [["cmd", "/c", f"recipe_{name}.bat"] for name in runnable]
+        if case == THIRTEEN_WORDS:
+            commands.append(["cmd", "/c", "fields.bat"])
+        (replay_status, replayed), *results = wine_env.run_at_once(options.prefix, commands, cwd=str(folder))
+        if not fail.check((replay_status, replayed) == (status, output),
+                          f"{label}: the replay gives status {replay_status} and {replayed!r}, the program "
+                          f"{status} and {output!r}"):
+            continue
+        printed = []
+        for name, (recipe_status, recipe_output) in zip(runnable, results):
+            got = answer(recipe_output)
+            printed.append(got)
+            fail.check(got == shown.get(name), f"{label}, {name}: the recipe answers {got!r}, the README says "
+                       f"{shown.get(name)!r}")
+            accepted = name != TRUST or got == "yes"
+            fail.check(recipe_status == (0 if accepted else 1),
+                       f"{label}, {name}: exit status {recipe_status} after {got!r}")
+        if case == THIRTEEN_WORDS:
+            fields = results[-1][1].decode("latin-1")
+            held = dict(re.findall(r"^(__[\w.]+)=\[(.*)\]\r?$", fields, re.MULTILINE))
+            for name in VARIABLES:
+                fail.check(held.get(name) == shown_shift.get(name),
+                           f"{label}: the help's code sets {name} to {held.get(name)!r}, the README says "
+                           f"{shown_shift.get(name)!r}")
+        print(f"{label}: {'; '.join(printed)}")
+    return fail.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
