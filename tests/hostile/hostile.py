@@ -11,11 +11,16 @@ usage: hostile.py host SIM
            the Windows program under Wine, in an existing prefix, with the
            answers Wine gives (every course ends with 0 there)
 """
+import fcntl
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
 
 HOST_TIMEOUT = 30
 WINE_TIMEOUT = 180
@@ -34,13 +39,22 @@ HOST_CASES = [
     ("summary stopping", "RtlGetVersion.status = 0xC0000001\n", ["/batch"], 1),
 ]
 
-# (name, arguments, expected status, outputs); each Wine run takes seconds,
-# so only the help, whose text needs two writes, meets the reader that quits.
+# The help prints the program name twice, and the sink writes 4,096 bytes at
+# a time: a name of this many characters makes the help leave in two writes,
+# the second of which meets the reader that quits. Windows names the program
+# by its path, so the exe is run from folders with names this long.
+SINK_BUFFER = 4096
+WINE_NAME_FOLDERS = 4
+WINE_NAME_FOLDER_LENGTH = 200
+
+# (name, arguments, expected status, outputs, run from the long path); each
+# Wine run takes seconds, so only the help meets the reader that quits.
 WINE_CASES = [
-    ("report", [], 0, ("closed", "reader gone")),
-    ("summary", ["/batch"], 0, ("closed", "reader gone")),
-    ("help", ["/help"], 0, ("closed", "reader gone", "reader quits after one byte")),
-    ("usage", ["-x"], 0, ("closed", "reader gone")),
+    ("report", [], 0, ("closed", "reader gone"), False),
+    ("summary", ["/batch"], 0, ("closed", "reader gone"), False),
+    ("help, long name", ["/help"], 0, ("closed", "reader gone", "reader quits after one byte"),
+     True),
+    ("usage", ["-x"], 0, ("closed", "reader gone"), False),
 ]
 
 
@@ -65,8 +79,11 @@ def run_reader_gone(command, env, timeout):
 
 
 def run_reader_quits(command, env, timeout):
-    """A pipe whose reader takes one byte and then closes it."""
+    """A pipe whose reader takes one byte and then closes it. The pipe holds
+    one page only, so whatever the program writes after its first 4,096 bytes
+    waits for room and meets the closed pipe, however fast it writes."""
     read_end, write_end = os.pipe()
+    fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, 4096)
     process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                stdout=write_end, stderr=subprocess.PIPE)
     os.close(write_end)
@@ -115,15 +132,8 @@ def check(label, runner, command, env, timeout, expected, clean_stderr):
     return None
 
 
-def report(problems, count):
-    for problem in problems:
-        print("FAIL", problem)
-    print(f"{count - len(problems)} passed, {len(problems)} failed")
-    return 1 if problems else 0
-
-
 def host(sim):
-    problems = []
+    fail = Failures()
     count = 0
     with tempfile.TemporaryDirectory() as folder:
         for name, scenario, args, expected in HOST_CASES:
@@ -133,9 +143,19 @@ def host(sim):
                 count += 1
                 problem = check(f"{name}, stdout {output}", runner, [sim, str(path), *args],
                                 None, HOST_TIMEOUT, expected, clean_stderr=True)
-                if problem:
-                    problems.append(problem)
-    return report(problems, count)
+                fail.check(problem is None, problem)
+    return fail.report(count)
+
+
+def long_path_copy(exe, folder):
+    """A copy of the exe whose Windows path is longer than one buffer of the
+    sink holds, less the rest of the help."""
+    place = pathlib.Path(folder)
+    for letter in "abcdefghij"[:WINE_NAME_FOLDERS]:
+        place = place / (letter * WINE_NAME_FOLDER_LENGTH)
+    place.mkdir(parents=True)
+    shutil.copy(exe, place / pathlib.Path(exe).name)
+    return str(place / pathlib.Path(exe).name)
 
 
 def wine(prefix, exe, bits):
@@ -144,17 +164,25 @@ def wine(prefix, exe, bits):
 
     wine_env.require_bits(bits)
     env = wine_env.environment(prefix)
-    problems = []
+    fail = Failures()
     count = 0
-    for name, args, expected, outputs in WINE_CASES:
-        for output in outputs:
-            runner = OUTPUTS[output]
-            count += 1
-            problem = check(f"{name}, stdout {output}", runner, [wine_env.WINE_SH, exe, *args],
-                            env, WINE_TIMEOUT, expected, clean_stderr=False)
-            if problem:
-                problems.append(problem)
-    return report(problems, count)
+    with tempfile.TemporaryDirectory(prefix="oskavel-hostile-") as folder:
+        long_exe = long_path_copy(exe, folder)
+        # Else the case below could not fail: its text would leave in one write.
+        status, text = wine_env.run(prefix, [long_exe, "/help"])
+        fail.check(status == 0 and len(text) > SINK_BUFFER + 1,
+                   f"help from the long path: status {status}, {len(text)} bytes, "
+                   f"expected more than {SINK_BUFFER + 1}")
+        count += 1
+        for name, args, expected, outputs, long_path in WINE_CASES:
+            for output in outputs:
+                runner = OUTPUTS[output]
+                count += 1
+                command = [wine_env.WINE_SH, long_exe if long_path else exe, *args]
+                problem = check(f"{name}, stdout {output}", runner, command, env, WINE_TIMEOUT,
+                                expected, clean_stderr=False)
+                fail.check(problem is None, problem)
+    return fail.report(count)
 
 
 def main(argv):
