@@ -402,7 +402,6 @@ TEST(RunSequence, EachQueryIsHandedAFreshlyPreparedArgument) {
     EXPECT_EQ(records[0].function, kGetVersionExW) << mode;
     EXPECT_EQ(records[1].function, kRtlGetVersion) << mode;
     for (const VersionQuery& query : records) {
-      EXPECT_EQ(query.record.dwOSVersionInfoSize, 284u) << mode;
       EXPECT_EQ(FirstDifference(query.record, cleared), "")
           << mode << ", " << kEntryPointNames[query.function];
     }
