@@ -31,7 +31,15 @@ from simulator import simulate  # noqa: E402
 CASE_LINE = re.compile(r"^case:[ \t]*(.*)\n", re.MULTILINE)
 
 
-def parse(text):
+def parse(path):
+    """(arguments, status, scenario, expected output) of a file of one case."""
+    cases = cases_in(path)
+    if len(cases) != 1:
+        raise ValueError(f"{path.name} holds a table of {len(cases)} cases")
+    return parse_case(cases[0][1])
+
+
+def parse_case(text):
     # A leading line end lets a case begin with any of its parts.
     head, sep, output = ("\n" + text).partition("\noutput:\n")
     if not sep:
@@ -62,7 +70,7 @@ def cases_in(path):
 
 
 def problems_of(sim, text):
-    args, status, scenario, expected = parse(text)
+    args, status, scenario, expected = parse_case(text)
     run = simulate(sim, scenario, args)
     problems = []
     if run.returncode != status:
