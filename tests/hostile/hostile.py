@@ -14,7 +14,6 @@ usage: hostile.py host SIM
 import fcntl
 import os
 import pathlib
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -40,14 +39,15 @@ HOST_CASES = [
 ]
 
 # The help prints the program name twice, and the sink writes 4,096 bytes at
-# a time: a name of this many characters makes the help leave in two writes,
-# the second of which meets the reader that quits. Windows names the program
-# by its path, so the exe is run from folders with names this long.
+# a time: with a name this much longer than the exe's path the help leaves in
+# two writes, the second of which meets the reader that quits. The program is
+# named as its command line was typed, so cmd.exe starts it by its path with
+# ".\" repeated in it: a long name for a short path (a 32-bit program does not
+# start from a path that is long itself).
 SINK_BUFFER = 4096
-WINE_NAME_FOLDERS = 4
-WINE_NAME_FOLDER_LENGTH = 200
+WINE_NAME_PADDING = ".\\" * 350
 
-# (name, arguments, expected status, outputs, run from the long path); each
+# (name, arguments, expected status, outputs, started by the long name); each
 # Wine run takes seconds, so only the help meets the reader that quits.
 WINE_CASES = [
     ("report", [], 0, ("closed", "reader gone"), False),
@@ -147,17 +147,6 @@ def host(sim):
     return fail.report(count)
 
 
-def long_path_copy(exe, folder):
-    """A copy of the exe whose Windows path is longer than one buffer of the
-    sink holds, less the rest of the help."""
-    place = pathlib.Path(folder)
-    for letter in "abcdefghij"[:WINE_NAME_FOLDERS]:
-        place = place / (letter * WINE_NAME_FOLDER_LENGTH)
-    place.mkdir(parents=True)
-    shutil.copy(exe, place / pathlib.Path(exe).name)
-    return str(place / pathlib.Path(exe).name)
-
-
 def wine(prefix, exe, bits):
     sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "wine"))
     import wine_env  # noqa: E402  (only this mode needs Wine)
@@ -166,22 +155,23 @@ def wine(prefix, exe, bits):
     env = wine_env.environment(prefix)
     fail = Failures()
     count = 0
-    with tempfile.TemporaryDirectory(prefix="oskavel-hostile-") as folder:
-        long_exe = long_path_copy(exe, folder)
-        # Else the case below could not fail: its text would leave in one write.
-        status, text = wine_env.run(prefix, [long_exe, "/help"])
-        fail.check(status == 0 and len(text) > SINK_BUFFER + 1,
-                   f"help from the long path: status {status}, {len(text)} bytes, "
-                   f"expected more than {SINK_BUFFER + 1}")
-        count += 1
-        for name, args, expected, outputs, long_path in WINE_CASES:
-            for output in outputs:
-                runner = OUTPUTS[output]
-                count += 1
-                command = [wine_env.WINE_SH, long_exe if long_path else exe, *args]
-                problem = check(f"{name}, stdout {output}", runner, command, env, WINE_TIMEOUT,
-                                expected, clean_stderr=False)
-                fail.check(problem is None, problem)
+    path = wine_env.windows_path(exe)
+    folder, _, file_name = path.rpartition("\\")
+    by_long_name = ["cmd", "/c", f"{folder}\\{WINE_NAME_PADDING}{file_name}"]
+    # Else the case below could not fail: its text would leave in one write.
+    status, text = wine_env.run(prefix, [*by_long_name, "/help"])
+    count += 1
+    fail.check(status == 0 and len(text) > SINK_BUFFER + 1,
+               f"help by the long name: status {status}, {len(text)} bytes, "
+               f"expected more than {SINK_BUFFER + 1}")
+    for name, args, expected, outputs, long_name in WINE_CASES:
+        for output in outputs:
+            runner = OUTPUTS[output]
+            count += 1
+            command = [wine_env.WINE_SH, *(by_long_name if long_name else [exe]), *args]
+            problem = check(f"{name}, stdout {output}", runner, command, env, WINE_TIMEOUT,
+                            expected, clean_stderr=False)
+            fail.check(problem is None, problem)
     return fail.report(count)
 
 
