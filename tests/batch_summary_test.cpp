@@ -34,21 +34,23 @@ TEST(ArchitectureWord, EachKnownNumberAndEveryOther) {
   }
 }
 
+// Bit 31 marked Windows 9x; the platform word stays NT all the same.
 TEST(ApplyPackedVersion, LowBytesAndBuildUnlessBit31IsSet) {
   const struct {
     DWORD packed;
-    DWORD vM, vm, bld;
+    const char* line;
   } cases[] = {
-      {0x23F00206, 6, 2, 9200}, {0x0A280105, 5, 1, 2600},    {0x7FFFFFFF, 0xFF, 0xFF, 0x7FFF},
-      {0x80000A04, 4, 10, 0},   {0xFFFFFFFF, 0xFF, 0xFF, 0}, {0, 0, 0, 0},
+      {0x23F00206, "WKS x86 NT 6 2 9200 SP 0 0 WKS _ F\r\n"},
+      {0x0A280105, "WKS x86 NT 5 1 2600 SP 0 0 WKS _ F\r\n"},
+      {0x7FFFFFFF, "WKS x86 NT 255 255 32767 SP 0 0 WKS _ F\r\n"},
+      {0x80000A04, "WKS x86 NT 4 10 0 SP 0 0 WKS _ F\r\n"},
+      {0xFFFFFFFF, "WKS x86 NT 255 255 0 SP 0 0 WKS _ F\r\n"},
+      {0, "WKS x86 NT 0 0 0 SP 0 0 WKS _ F\r\n"},
   };
   for (const auto& c : cases) {
     BatchData data;
     ApplyPackedVersion(data, c.packed);
-    EXPECT_EQ(data.vM, c.vM) << std::hex << c.packed;
-    EXPECT_EQ(data.vm, c.vm) << std::hex << c.packed;
-    EXPECT_EQ(data.bld, c.bld) << std::hex << c.packed;
-    EXPECT_EQ(Line(data).substr(Line(data).find(" SP ")), " SP 0 0 WKS _ F\r\n");
+    EXPECT_EQ(Line(data), c.line) << std::hex << c.packed;
   }
 }
 

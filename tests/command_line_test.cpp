@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "app/help_text.h"
+#include "app/program.h"
 #include "support/capture.h"
 
 namespace {
@@ -60,13 +62,31 @@ std::string Describe(const Shape& shape) {
   return text;
 }
 
+// Help and usage end the run before any platform call, even on a machine on
+// which every query would stop it.
+StandInScenario Broken() {
+  StandInScenario s = TypicalScenario();
+  s.ntdllPresent = false;
+  return s;
+}
+
 TEST(CommandLine, EachShapeTakesItsCourse) {
+  const std::string help = CapturedOutput([] { PrintHelp(u"oskavel"); });
+  const std::string usage = Crlf("\nUsage: oskavel [/batch | /help]\n");
   for (const auto& shape : kShapes) {
     std::vector<const Char*> argv{u"oskavel"};
     for (const auto& argument : shape.arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    EXPECT_EQ(ChooseCourse(static_cast<int>(argv.size() - 1), argv.data()), shape.course)
-        << Describe(shape);
+    const int count = static_cast<int>(argv.size() - 1);
+    EXPECT_EQ(ChooseCourse(count, argv.data()), shape.course) << Describe(shape);
+    if (shape.course != Course::Help && shape.course != Course::Usage) continue;
+
+    SetStandIn(Broken());
+    int status = -1;
+    const std::string output = CapturedOutput([&] { status = RunProgram(count, argv.data()); });
+    EXPECT_EQ(status, 0) << Describe(shape);
+    EXPECT_EQ(output, shape.course == Course::Help ? help : usage) << Describe(shape);
+    EXPECT_TRUE(StandInCalls().empty()) << Describe(shape) << ": " << StandInCalls().front();
   }
 }
 
@@ -75,7 +95,7 @@ TEST(CommandLine, NoArgumentsAtAllIsTheReport) {
   EXPECT_EQ(ChooseCourse(0, argv), Course::Report);
 }
 
-TEST(CommandLine, UsageNamesTheProgramAsTypedAndAsksNothing) {
+TEST(CommandLine, UsageNamesTheProgramAsTyped) {
   struct NameCase {
     std::u16string name;
     std::string printed;
@@ -91,19 +111,7 @@ TEST(CommandLine, UsageNamesTheProgramAsTypedAndAsksNothing) {
     const ProgramRun run = RunProgramWith(TypicalScenario(), {name.name, u"/x"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, Crlf("\nUsage: " + name.printed + " [/batch | /help]\n"));
-    EXPECT_TRUE(run.calls.empty()) << run.calls.front();
   }
-}
-
-TEST(CommandLine, HelpAndUsageEndWithStatusZeroBeforeAnyPlatformCall) {
-  for (const char16_t* argument : {u"/?", u"-help", u"/H", u"bogus"}) {
-    const ProgramRun run = RunProgramWith(TypicalScenario(), {u"oskavel", argument});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.calls.empty());
-  }
-  const ProgramRun extra = RunProgramWith(TypicalScenario(), {u"oskavel", u"/batch", u"x"});
-  EXPECT_EQ(extra.status, 0);
-  EXPECT_TRUE(extra.calls.empty());
 }
 
 }  // namespace

@@ -128,20 +128,13 @@ StandInScenario Windows7(BYTE productType, DWORD editionNumber) {
   return s;
 }
 
-StandInScenario Emulated(StandInScenario s) {
-  s.wow64Flag = TRUE;
-  s.nativeSystemInfo.wProcessorArchitecture = 9;
-  return s;
-}
-
 TEST(ProductTypeRuns, SummaryLinesCarryTheEditionWords) {
   const struct {
     const char* name;
     StandInScenario scenario;
     std::string line;
   } cases[] = {
-      {"professional under emulation", Emulated(Windows7(1, 0x30)),
-       "WKS AMD64 NT 6 1 200 SP 1 0 PRO _ F\r\n"},
+      {"professional", Windows7(1, 0x30), "WKS x86 NT 6 1 200 SP 1 0 PRO _ F\r\n"},
       {"standard server keeps the record's purpose", Windows7(3, 0x07),
        "SVR x86 NT 6 1 200 SP 1 0 SVR_STD _ F\r\n"},
       {"home server over a workstation record", Windows7(1, 0x22),

@@ -1,5 +1,6 @@
-// The help text: its size, its ends, the program name as typed, and the batch
-// code exactly as a user copies it into a batch file.
+// The help text, byte for byte: its one golden, for program names of every
+// kind. The name is printed as typed, a unit up to U+00FF as its own byte and
+// any other as '?'.
 #include "app/help_text.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,97 @@
 
 namespace {
 
-std::string HelpFor(const std::u16string& name) {
-  return CapturedOutput([&] { PrintHelp(name.c_str()); });
-}
+// The whole text with "\n" for each CR LF and {name} where the program name
+// goes. Two lines end in blanks ("Millenium). " and "Detail purpose.  "), and
+// the batch code is as a user pastes it into a batch file: a FOR variable
+// there is written with two percent signs.
+constexpr char kGolden[] = R"golden(
+Oskavel utility - makes Windows version info visible.
 
-// 77 lines; without the name, 2,871 characters plus a CR for each line.
-constexpr std::size_t kBytesWithoutName = 2948;
+Usage:  {name} [/batch | /help]
+
+        /batch - see below.
+        /help  - prints this message.
+
+        Without an argument: prints human-readable version informa-
+        tion obtained from several Windows calls showing what is
+        available and where Windows is hiding the truth to maintain
+        compatibility with less-sophisticated applications.
+
+This program with the /batch switch puts out ONE LINE of version in-
+formation that is as accurate as can be found.  This line is composed
+of space-separated fields, as follows:
+
+   ppp aaa PP vM vm bld SP spvM spvm detp nat ins
+
+   ppp    - "Purpose". Can be WKS (single-console-user system), WHS
+            (Windows Home Server), SVR (server), SDC (Server/Domain
+            troller).
+
+   aaa    - Architecture.  Can be "x86" (32-bit), "AMD64" (aka "x64", 64-
+            bit AMD-inspired architecture, "ia64" (64-bit Itanium), "ARM"
+            (ARM processors), "MIPS" (MIPS processors), "Alpha" (DEC Alpha
+            processors), "PPC" (Power-PC processors).
+
+   PP     - Platform (code base).  This can be "NT" (Windows NT code
+            base), "32s" (Windows 32s running on Windows 3.x), "95" (Win-
+            dows 95 / 98 / Millenium). 
+
+   vM     - Major version.  In Windows XP, this is '5', Vista++ it's '6'.
+
+   vm     - Minor version.  In Windows XP, this is '1', Windows 8, '2', ...
+
+   bld    - Build number.
+
+   SP     - The literal characters "SP".
+
+   spvM   - Service Pack Major Version.
+
+   spvm   - Service Pack minor Version.
+
+   detp   - Detail purpose.  
+
+   nat    - National Edition.  This is inspired by lawsuits to which these
+            are the Microsoft response.  "E" (Europe - currently not suppor-
+            ted), "N" (built without certain apps - Media Player and asso-
+            ciated apps), "_" (standard feature set).  The "K" variant,
+            which adds links to a multimedia player site and some other simi-
+            lar material, cannot be distinguished.
+
+   ins    - "F" (Full install - the Windows GUI is present), or "C" (Core
+            installation - the Windows GUI is not present and the command line
+            is exclusively used to control Windows.
+
+The recommended usage of this command in a batch file is as follows:
+
+   FOR /F "tokens=1-12 usebackq" %%J in (`{name} /batch`) do (
+      set __PURPOSE=%%J
+      set __ARCH=%%K
+      set __PLATFORM=%%L
+      set __VER.MAJOR=%%M
+      set __VER.MINOR=%%N
+      set __VER.BUILD=%%O
+      set __VSP.MAJOR=%%Q
+      set __VSP.MINOR=%%R
+      set __PURPOSE.DETAIL=%%S
+      set __NAT_ED=%%T
+      set __UITYPE=%%U
+   )
+
+You should use SETLOCAL ENABLEEXTENSIONS in the batch that includes this code
+as they could be turned off by a user, even though they are the default.  To
+reduce clutter, you can delete lines above for each item you don't need.
+
+)golden";
+
+std::string Golden(const std::string& name) {
+  std::string text = kGolden;
+  const std::string slot = "{name}";
+  for (auto at = text.find(slot); at != std::string::npos; at = text.find(slot, at + name.size())) {
+    text.replace(at, slot.size(), name);
+  }
+  return Crlf(text);
+}
 
 struct NameCase {
   const char* what;
@@ -29,81 +115,17 @@ const NameCase kNames[] = {
      "C:\\Program Files\\Oskavel Tools\\oskavel.exe"},
     {"above U+00FF", u"\u0444\u0430\u0439\u043B.exe", "????.exe"},
     {"U+0080 to U+00FF", u"caf\u00E9\u00A0x", "caf\xE9\xA0x"},
+    {"spaces, U+00E9 and letters above U+00FF",
+     u"C:\\Program Files\\Caf\u00E9 \u0444\u0430\\osk.exe",
+     "C:\\Program Files\\Caf\xE9 ??\\osk.exe"},
     {"format characters", u"%s%n%%%%", "%s%n%%%%"},
     {"empty", u"", ""},
 };
 
-TEST(HelpText, SizeEndsAndProgramNameForEachName) {
+TEST(HelpText, WholeTextForEachName) {
   for (const auto& name : kNames) {
-    SCOPED_TRACE(name.what);
-    const std::string help = HelpFor(name.name);
-    EXPECT_EQ(help.size(), kBytesWithoutName + 2 * name.printed.size());
-    EXPECT_EQ(help.rfind("\r\nOskavel utility - makes Windows version info visible.\r\n", 0), 0u);
-    const std::string ending = "you don't need.\r\n\r\n";
-    ASSERT_GE(help.size(), ending.size());
-    EXPECT_EQ(help.substr(help.size() - ending.size()), ending);
-
-    const std::string usage = "\r\nUsage:  " + name.printed + " [/batch | /help]\r\n";
-    EXPECT_NE(help.find(usage), std::string::npos);
-    const std::string loop = "%%J in (`" + name.printed + " /batch`) do (\r\n";
-    EXPECT_NE(help.find(loop), std::string::npos);
-  }
-}
-
-TEST(HelpText, EveryLineEndsInCrLfAndTrailingBlanksSurvive) {
-  const std::string help = HelpFor(u"oskavel");
-  std::size_t lines = 0;
-  for (std::size_t i = 0; i < help.size(); ++i) {
-    if (help[i] == '\n') {
-      ++lines;
-      EXPECT_TRUE(i > 0 && help[i - 1] == '\r') << "bare LF at " << i;
-    } else if (help[i] == '\r') {
-      EXPECT_TRUE(i + 1 < help.size() && help[i + 1] == '\n') << "bare CR at " << i;
-    }
-  }
-  EXPECT_EQ(lines, 77u);
-  EXPECT_NE(help.find("\r\n            dows 95 / 98 / Millenium). \r\n"), std::string::npos);
-  EXPECT_NE(help.find("\r\n   detp   - Detail purpose.  \r\n"), std::string::npos);
-}
-
-TEST(HelpText, BatchCodeIsReadyToPasteIntoABatchFile) {
-  const std::string help = HelpFor(u"C:\\Tools\\oskavel.exe");
-  EXPECT_EQ(help.find("%%%%"), std::string::npos);
-  // Inside a batch file a FOR variable is written with two percent signs.
-  const std::string batchCode = Crlf(
-      "follows:\n"
-      "\n"
-      "   FOR /F \"tokens=1-12 usebackq\" %%J in (`C:\\Tools\\oskavel.exe /batch`) do (\n"
-      "      set __PURPOSE=%%J\n"
-      "      set __ARCH=%%K\n"
-      "      set __PLATFORM=%%L\n"
-      "      set __VER.MAJOR=%%M\n"
-      "      set __VER.MINOR=%%N\n"
-      "      set __VER.BUILD=%%O\n"
-      "      set __VSP.MAJOR=%%Q\n"
-      "      set __VSP.MINOR=%%R\n"
-      "      set __PURPOSE.DETAIL=%%S\n"
-      "      set __NAT_ED=%%T\n"
-      "      set __UITYPE=%%U\n"
-      "   )\n"
-      "\n"
-      "You should use SETLOCAL");
-  EXPECT_NE(help.find(batchCode), std::string::npos) << help;
-}
-
-TEST(HelpText, EveryHelpSwitchPrintsTheSameTextAndAsksThePlatformNothing) {
-  const std::string expected = HelpFor(u"oskavel");
-  // A machine on which every query would stop the run: help must not care.
-  StandInScenario broken = TypicalScenario();
-  broken.ntdllPresent = false;
-  for (const char16_t* help : {u"/?", u"-?", u"/h", u"-h", u"/H", u"-H", u"/help", u"-help",
-                               u"/HELP", u"-HELP", u"/HeLp", u"-hElP"}) {
-    for (const StandInScenario& scenario : {TypicalScenario(), broken}) {
-      const ProgramRun run = RunProgramWith(scenario, {u"oskavel", help});
-      EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.output, expected);
-      EXPECT_TRUE(run.calls.empty()) << run.calls.front();
-    }
+    EXPECT_EQ(CapturedOutput([&] { PrintHelp(name.name.c_str()); }), Golden(name.printed))
+        << name.what;
   }
 }
 

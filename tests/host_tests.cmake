@@ -19,7 +19,6 @@ target_link_libraries(oskavel_tests PRIVATE oskavel_host GTest::gtest_main)
 add_test(NAME unit COMMAND oskavel_tests --gtest_brief=1)
 set_tests_properties(unit PROPERTIES LABELS host)
 
-find_program(PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 add_test(NAME sim_scenarios
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/sim/run_cases.py
           $<TARGET_FILE:oskavel-sim> ${CMAKE_SOURCE_DIR}/tests/sim/cases)

@@ -91,6 +91,7 @@ TEST(RunSequence, QueriesRunInTheirFixedOrder) {
       "GetVersion",    "GetVersionExW",  "RtlGetVersion",      "GetProductInfo",
       "GetSystemInfo", "IsWow64Process", "GetNativeSystemInfo"};
   EXPECT_EQ(QueryCalls(run.calls), expected);
+  ASSERT_GE(run.calls.size(), 9u);
   EXPECT_EQ(run.calls[0], "GetModuleHandleW(ntdll.dll)");
   EXPECT_EQ(run.calls[1], "GetModuleHandleW(kernel32.dll)");
   const std::vector<std::string> lookups(run.calls.begin() + 2, run.calls.begin() + 9);
@@ -136,8 +137,12 @@ struct Stop {
 };
 
 const Stop kStops[] = {
-    {"ntdll missing", [](StandInScenario& s) { s.ntdllPresent = false; },
-     "Windows NTDLL library is not present - error 126, 0x0000007E.\n",
+    {"ntdll missing",
+     [](StandInScenario& s) {
+       s.ntdllPresent = false;
+       s.ntdllError = 1114;  // not the stand-in's default
+     },
+     "Windows NTDLL library is not present - error 1114, 0x0000045A.\n",
      [](const StandInScenario&) { return std::string(); }, "GetModuleHandleW(ntdll.dll)"},
     {"GetVersion missing", [](StandInScenario& s) { s.present[kGetVersion] = false; },
      "\n\nGetVersion() ...\n\n  ... Unavailable.\n",
@@ -166,8 +171,16 @@ const Stop kStops[] = {
        return kVersionLine + ExtendedSection(s) + Crlf("\nRtlGetVersion() ...\n\n");
      },
      nullptr},
-    {"GetProductInfo missing on 10.0",
-     [](StandInScenario& s) { s.present[kGetProductInfo] = false; },
+    // 6.0 is the first version that names its edition.
+    {"GetProductInfo missing on 6.0",
+     [](StandInScenario& s) {
+       s.present[kGetProductInfo] = false;
+       for (OSVERSIONINFOEXW* r : {&s.versionEx, &s.rtlVersion}) {
+         r->dwMajorVersion = 6;
+         r->dwMinorVersion = 0;
+         r->dwBuildNumber = 6002;
+       }
+     },
      "\n\nGetProductType() ...\n\n   ... expected, but not found in kernel32.dll.\n",
      [](const StandInScenario& s) { return kVersionLine + ExtendedSection(s) + KernelSection(s); },
      nullptr},
@@ -220,7 +233,7 @@ TEST(RunSequence, MissingExtendedQueryIsSkippedAndTheKernelRecordStands) {
                                KernelSection(s) + ProductSection(s) + SystemSection(s));
   const ProgramRun summary = Summary(s);
   EXPECT_EQ(summary.status, 0);
-  EXPECT_EQ(summary.output.substr(0, 24), "WKS x86 NT 10 0 19045 SP");
+  EXPECT_EQ(summary.output, Crlf("WKS x86 NT 10 0 19045 SP 0 0 PRO _ F\n"));
 }
 
 TEST(RunSequence, MissingKernelQueryHasNoHeaderAndProductTypeFollowsExtendedRecord) {
@@ -270,20 +283,16 @@ TEST(RunSequence, WithNeitherVersionQueryTheRecordReadsAsZeroNotGarbage) {
   }
 }
 
-TEST(RunSequence, MissingSystemInfoKeepsTheDefaultArchitectureUnlessEmulationSetsIt) {
+// The summary line's architecture word in these cases is shown by the
+// simulator cases (tests/sim/cases/summary_architecture.case).
+TEST(RunSequence, MissingSystemInfoIsSaidAndTheRunGoesOn) {
   StandInScenario s = TypicalScenario();
   s.present[kGetSystemInfo] = false;
-  s.systemInfo.wProcessorArchitecture = 9;  // never read
   const ProgramRun report = Report(s);
   EXPECT_EQ(report.status, 0);
   EXPECT_EQ(report.output, kVersionLine + ExtendedSection(s) + KernelSection(s) +
                                ProductSection(s) +
                                Crlf("\n\nGetSystemInfo() ...\n\n  ... call not found.\n"));
-  EXPECT_EQ(Summary(s).output.substr(0, 8), "WKS x86 ");
-
-  StandInScenario emulated = Emulated();
-  emulated.present[kGetSystemInfo] = false;
-  EXPECT_EQ(Summary(emulated).output.substr(0, 10), "WKS AMD64 ");
 }
 
 TEST(RunSequence, NativeViewOnlyWhenEmulationIsReported) {
@@ -311,12 +320,9 @@ TEST(RunSequence, NativeViewOnlyWhenEmulationIsReported) {
                                  ProductSection(s) + SystemSection(s))
         << c.name;
     const ProgramRun summary = Summary(s);
-    EXPECT_EQ(summary.output.substr(0, 8), "WKS x86 ") << c.name;
     EXPECT_EQ(std::count(summary.calls.begin(), summary.calls.end(), "GetNativeSystemInfo"), 0)
         << c.name;
   }
-  const ProgramRun emulated = Summary(Emulated());
-  EXPECT_EQ(emulated.output.substr(0, 10), "WKS AMD64 ");
 }
 
 // ---- The summary line, word by word ----
@@ -338,15 +344,6 @@ StandInScenario WindowsNt4Server() {
   return s;
 }
 
-// A 64-bit process on 64-bit Windows: its own view is the machine's.
-StandInScenario SixtyFourBitProcess() {
-  StandInScenario s = TypicalScenario();
-  s.systemInfo.wProcessorArchitecture = 9;
-  s.systemInfo.dwProcessorType = 8664;
-  s.nativeSystemInfo = s.systemInfo;
-  return s;
-}
-
 TEST(RunSequence, SummaryLineTakesEachWordFromTheLastQueryThatAnswers) {
   const struct {
     const char* name;
@@ -357,10 +354,6 @@ TEST(RunSequence, SummaryLineTakesEachWordFromTheLastQueryThatAnswers) {
        "WKS x86 NT 10 0 19045 SP 0 0 PRO _ F\n"},
       {"no kernel query: the extended record's purpose, numbers and service pack",
        WindowsNt4Server(), "SVR x86 NT 4 0 1381 SP 6 0 SVR _ F\n"},
-      {"a 64-bit process: its own view's architecture", SixtyFourBitProcess(),
-       "WKS AMD64 NT 10 0 19045 SP 0 0 PRO _ F\n"},
-      {"a 32-bit process under emulation: the native view's architecture", Emulated(),
-       "WKS AMD64 NT 10 0 19045 SP 0 0 PRO _ F\n"},
       {"kernel record left at another size: its numbers only",
        [] {
          StandInScenario s = TypicalScenario();
@@ -409,7 +402,6 @@ TEST(RunSequence, EachQueryIsHandedAFreshlyPreparedArgument) {
     EXPECT_EQ(records[0].function, kGetVersionExW) << mode;
     EXPECT_EQ(records[1].function, kRtlGetVersion) << mode;
     for (const VersionQuery& query : records) {
-      EXPECT_EQ(query.record.dwOSVersionInfoSize, 284u) << mode;
       EXPECT_EQ(FirstDifference(query.record, cleared), "")
           << mode << ", " << kEntryPointNames[query.function];
     }
@@ -429,18 +421,13 @@ TEST(RunSequence, PackedVersionWithTopBitSetShowsBuildZero) {
   s.present[kGetVersionExW] = false;
   s.present[kRtlGetVersion] = false;
   const ProgramRun report = Report(s);
-  EXPECT_EQ(report.output.substr(0, kVersionLine.size() - 6),
-            Crlf("\n\nGetVersion() ...\n\n   Windows Version:                 4.10.0"));
+  EXPECT_EQ(report.output,
+            Crlf("\n\nGetVersion() ...\n\n   Windows Version:                 4.10.0\n\n"
+                 "\n\nGetVersionEx() ...\n\n  ... Unavailable.\n"
+                 "  Native call RtlGetVersion() unavailable.\n"
+                 "\n\nGetProductType() ...\n\n  Not defined on Windows earlier than Vista.\n") +
+                SystemSection(s));
   EXPECT_EQ(Summary(s).output, Crlf("WKS x86 NT 4 10 0 SP 0 0 WKS _ F\n"));
-}
-
-TEST(RunSequence, SummaryWritesExactlyOneLine) {
-  for (const StandInScenario& s : {TypicalScenario(), Emulated(), WindowsXp()}) {
-    const ProgramRun run = Summary(s);
-    EXPECT_EQ(run.status, 0);
-    ASSERT_GE(run.output.size(), 2u);
-    EXPECT_EQ(run.output.find("\r\n"), run.output.size() - 2) << run.output;
-  }
 }
 
 }  // namespace

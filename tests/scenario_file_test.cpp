@@ -10,10 +10,11 @@ TEST(ScenarioFile, KeysSetTheirAnswers) {
   ScenarioFile file;
   std::string error;
   ASSERT_TRUE(
-      ParseScenario("# a Windows XP machine\n"
-                    "program = \"C:\\\\x y\\\\osk.exe\"\n"
+      ParseScenario("# a machine unlike the default one\n"
+                    "program = \"C:\\\\x \\\"y\\\"\\\\osk.exe\"\n"
                     "absent = GetProductInfo IsWow64Process\n"
-                    "ntdll.error = 0x7E\n"
+                    "ntdll = absent\n"
+                    "ntdll.error = 0x45A\n"
                     "GetVersion = 0x0A280105\n"
                     "GetVersionExW.dwMajorVersion = 5\n"
                     "GetVersionExW.szCSDVersion = \"Service Pack 3\\u263A\"\n"
@@ -24,11 +25,12 @@ TEST(ScenarioFile, KeysSetTheirAnswers) {
                     file, error))
       << error;
   const StandInScenario& s = file.answers;
-  EXPECT_EQ(file.programName, u"C:\\x y\\osk.exe");
+  EXPECT_EQ(file.programName, u"C:\\x \"y\"\\osk.exe");
   EXPECT_FALSE(s.present[kGetProductInfo]);
   EXPECT_FALSE(s.present[kIsWow64Process]);
   EXPECT_TRUE(s.present[kGetVersion]);
-  EXPECT_EQ(s.ntdllError, 126u);
+  EXPECT_FALSE(s.ntdllPresent);
+  EXPECT_EQ(s.ntdllError, 1114u);
   EXPECT_EQ(s.packedVersion, 0x0A280105u);
   EXPECT_EQ(s.versionEx.dwMajorVersion, 5u);
   EXPECT_EQ(std::u16string(s.versionEx.szCSDVersion), u"Service Pack 3\u263A");
@@ -45,22 +47,27 @@ TEST(ScenarioFile, ALongTextFillsTheFieldWithoutTerminator) {
   for (char16_t unit : file.answers.versionEx.szCSDVersion) EXPECT_EQ(unit, u'x');
 }
 
-TEST(ScenarioFile, BadLinesAreRefusedWithTheirNumber) {
-  const char* bad[] = {
-      "GetVersion",                        // no value
-      "GetVersion = 0x100000000",          // too wide
-      "GetVersionExW.wProductType = 256",  // too wide for a byte
-      "GetVersionExW.dwNoSuchField = 1",
-      "absent = GetVersionA",
-      "ntdll = maybe",
-      "GetVersion = -1",
-      "GetVersionExW.szCSDVersion = \"\\u12\"",
+TEST(ScenarioFile, BadLinesAreRefusedWithTheirNumberAndWhatIsWrong) {
+  const struct {
+    const char* line;
+    const char* why;  // more than the line itself says, where there is more
+  } bad[] = {
+      {"GetVersion", ""},                        // no value
+      {"GetVersion = 0x100000000", ""},          // too wide
+      {"GetVersionExW.wProductType = 256", ""},  // too wide for a byte
+      {"GetVersionExW.dwNoSuchField = 1", ""},
+      {"absent = GetVersionA", ""},
+      {"ntdll = maybe", ""},
+      {"GetVersion = -1", ""},
+      {"GetVersionExW.szCSDVersion = \"\\u12\"", ": \\u takes four hexadecimal digits"},
+      {"program = \"ab\\qcd\"", ": unknown escape \\q"},
+      {"program = \"ab\\\"", ": a \\ with nothing after it"},
   };
-  for (const char* line : bad) {
+  for (const auto& c : bad) {
     ScenarioFile file;
     std::string error;
-    EXPECT_FALSE(ParseScenario(std::string("# first\n") + line, file, error)) << line;
-    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_FALSE(ParseScenario(std::string("# first\n") + c.line, file, error)) << c.line;
+    EXPECT_EQ(error, std::string("line 2: cannot use \"") + c.line + "\"" + c.why);
   }
 }
 

@@ -122,7 +122,7 @@ TEST(StandIn, ProductInfoAndEmulationQueriesRefuseWhatThePlatformRefuses) {
   } cases[] = {
       {"GetProductInfo with somewhere to write",
        [](const EntryPoints& e, DWORD& out) { return e.GetProductInfo(10, 0, 0, 0, &out); }, TRUE,
-       0, 0x30},
+       0, 0x1C},
       {"GetProductInfo without",
        [](const EntryPoints& e, DWORD&) { return e.GetProductInfo(10, 0, 0, 0, nullptr); }, FALSE,
        87, 0xCCCC},
@@ -145,6 +145,7 @@ TEST(StandIn, ProductInfoAndEmulationQueriesRefuseWhatThePlatformRefuses) {
        FALSE, 6, 0xCCCC},
   };
   StandInScenario s = TypicalScenario();
+  s.productType = 0x1C;  // not the stand-in's default
   s.wow64Flag = TRUE;
   for (const auto& c : cases) {
     SetStandIn(s);

@@ -72,18 +72,6 @@ TEST(PrintSystemInfo, WholeBlock) {
                  "  Maximum App Address (Hex):        7FFEFFFF.\n"));
 }
 
-TEST(PrintSystemInfo, EveryValueStartsInColumn37AndEveryLineEndsWithAStop) {
-  for (const auto& line : Lines(Machine())) {
-    ASSERT_GT(line.size(), 37u) << line;
-    EXPECT_EQ(line.substr(0, 2), "  ") << line;
-    const auto colon = line.find(':');
-    ASSERT_NE(colon, std::string::npos) << line;
-    EXPECT_LT(colon, 36u) << line;
-    EXPECT_EQ(line.find_first_not_of(' ', colon + 1), 36u) << line;
-    EXPECT_EQ(line.back(), '.') << line;
-  }
-}
-
 TEST(PrintSystemInfo, ArchitectureNumberHexAndWord) {
   const struct {
     WORD architecture;

@@ -88,15 +88,9 @@ TEST(PrintVersionRecord, FullSuiteMaskPrintsEveryFeatureInOrder) {
                  "                      Terminal Services (RDP) Single User.\n" + tail));
 
   record.wProductType = 3;
-  const std::string server = Block(record);
-  EXPECT_EQ(server, Crlf(head + "  Product Type:                     0x0003 (Server)\n" + features +
-                         "                      Terminal Server (RDP) App server mode.\n" + tail));
-  std::size_t lines = 0;
-  for (std::size_t at = server.find("\r\n"); at != std::string::npos;
-       at = server.find("\r\n", at + 2)) {
-    ++lines;
-  }
-  EXPECT_EQ(lines, 17u);
+  EXPECT_EQ(Block(record),
+            Crlf(head + "  Product Type:                     0x0003 (Server)\n" + features +
+                 "                      Terminal Server (RDP) App server mode.\n" + tail));
 }
 
 // What follows the Suite Mask line.

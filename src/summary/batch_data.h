@@ -23,7 +23,3 @@ class BatchData {
   const Char* nat = WIDE("_");
   const Char* ins = WIDE("F");
 };
-
-// Purpose words by wProductType; 4 and above are outside the table.
-extern const Char* const PurposeWords[4];
-const Char* PurposeWord(BYTE productType);

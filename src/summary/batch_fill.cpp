@@ -2,11 +2,16 @@
 
 #include "summary/architecture_word.h"
 
+namespace {
+
+// Purpose words by wProductType; 4 and above are outside the table.
 const Char* const PurposeWords[4] = {WIDE("UNK"), WIDE("WKS"), WIDE("SDC"), WIDE("SVR")};
 
 const Char* PurposeWord(BYTE productType) {
   return productType < 4 ? PurposeWords[productType] : WIDE("UNK");
 }
+
+}  // namespace
 
 DWORD PackedMajorVersion(DWORD packed) { return packed & 0xFF; }
 

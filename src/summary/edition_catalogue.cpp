@@ -6,7 +6,7 @@ namespace {
 
 // Purpose of the home-server editions; batch files read it as the first word
 // as well as the detail purpose.
-constexpr Char kHomeServer[] = WIDE("WHS");
+constexpr Char kHomeServerPurpose[] = WIDE("WHS");
 
 }  // namespace
 
@@ -150,5 +150,5 @@ void ApplyProductType(BatchData& data, DWORD productType) {
   data.detp = row.detp;
   data.nat = row.nat;
   data.ins = row.ins;
-  if (EqualIgnoringAsciiCase(row.detp, kHomeServer)) data.ppp = row.detp;
+  if (EqualIgnoringAsciiCase(row.detp, kHomeServerPurpose)) data.ppp = row.detp;
 }

@@ -11,11 +11,15 @@ usage: hostile.py host SIM
            the Windows program under Wine, in an existing prefix, with the
            answers Wine gives (every course ends with 0 there)
 """
+import fcntl
 import os
 import pathlib
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
 
 HOST_TIMEOUT = 30
 WINE_TIMEOUT = 180
@@ -34,13 +38,23 @@ HOST_CASES = [
     ("summary stopping", "RtlGetVersion.status = 0xC0000001\n", ["/batch"], 1),
 ]
 
-# (name, arguments, expected status, outputs); each Wine run takes seconds,
-# so only the help, whose text needs two writes, meets the reader that quits.
+# The help prints the program name twice, and the sink writes 4,096 bytes at
+# a time: with a name this much longer than the exe's path the help leaves in
+# two writes, the second of which meets the reader that quits. The program is
+# named as its command line was typed, so cmd.exe starts it by its path with
+# ".\" repeated in it: a long name for a short path (a 32-bit program does not
+# start from a path that is long itself).
+SINK_BUFFER = 4096
+WINE_NAME_PADDING = ".\\" * 350
+
+# (name, arguments, expected status, outputs, started by the long name); each
+# Wine run takes seconds, so only the help meets the reader that quits.
 WINE_CASES = [
-    ("report", [], 0, ("closed", "reader gone")),
-    ("summary", ["/batch"], 0, ("closed", "reader gone")),
-    ("help", ["/help"], 0, ("closed", "reader gone", "reader quits after one byte")),
-    ("usage", ["-x"], 0, ("closed", "reader gone")),
+    ("report", [], 0, ("closed", "reader gone"), False),
+    ("summary", ["/batch"], 0, ("closed", "reader gone"), False),
+    ("help, long name", ["/help"], 0, ("closed", "reader gone", "reader quits after one byte"),
+     True),
+    ("usage", ["-x"], 0, ("closed", "reader gone"), False),
 ]
 
 
@@ -65,8 +79,11 @@ def run_reader_gone(command, env, timeout):
 
 
 def run_reader_quits(command, env, timeout):
-    """A pipe whose reader takes one byte and then closes it."""
+    """A pipe whose reader takes one byte and then closes it. The pipe holds
+    one page only, so whatever the program writes after its first 4,096 bytes
+    waits for room and meets the closed pipe, however fast it writes."""
     read_end, write_end = os.pipe()
+    fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, 4096)
     process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                stdout=write_end, stderr=subprocess.PIPE)
     os.close(write_end)
@@ -115,15 +132,8 @@ def check(label, runner, command, env, timeout, expected, clean_stderr):
     return None
 
 
-def report(problems, count):
-    for problem in problems:
-        print("FAIL", problem)
-    print(f"{count - len(problems)} passed, {len(problems)} failed")
-    return 1 if problems else 0
-
-
 def host(sim):
-    problems = []
+    fail = Failures()
     count = 0
     with tempfile.TemporaryDirectory() as folder:
         for name, scenario, args, expected in HOST_CASES:
@@ -133,9 +143,8 @@ def host(sim):
                 count += 1
                 problem = check(f"{name}, stdout {output}", runner, [sim, str(path), *args],
                                 None, HOST_TIMEOUT, expected, clean_stderr=True)
-                if problem:
-                    problems.append(problem)
-    return report(problems, count)
+                fail.check(problem is None, problem)
+    return fail.report(count)
 
 
 def wine(prefix, exe, bits):
@@ -144,17 +153,26 @@ def wine(prefix, exe, bits):
 
     wine_env.require_bits(bits)
     env = wine_env.environment(prefix)
-    problems = []
+    fail = Failures()
     count = 0
-    for name, args, expected, outputs in WINE_CASES:
+    path = wine_env.windows_path(exe)
+    folder, _, file_name = path.rpartition("\\")
+    by_long_name = ["cmd", "/c", f"{folder}\\{WINE_NAME_PADDING}{file_name}"]
+    # Else the case below could not fail: its text would leave in one write.
+    status, text = wine_env.run(prefix, [*by_long_name, "/help"])
+    count += 1
+    fail.check(status == 0 and len(text) > SINK_BUFFER + 1,
+               f"help by the long name: status {status}, {len(text)} bytes, "
+               f"expected more than {SINK_BUFFER + 1}")
+    for name, args, expected, outputs, long_name in WINE_CASES:
         for output in outputs:
             runner = OUTPUTS[output]
             count += 1
-            problem = check(f"{name}, stdout {output}", runner, [wine_env.WINE_SH, exe, *args],
-                            env, WINE_TIMEOUT, expected, clean_stderr=False)
-            if problem:
-                problems.append(problem)
-    return report(problems, count)
+            command = [wine_env.WINE_SH, *(by_long_name if long_name else [exe]), *args]
+            problem = check(f"{name}, stdout {output}", runner, command, env, WINE_TIMEOUT,
+                            expected, clean_stderr=False)
+            fail.check(problem is None, problem)
+    return fail.report(count)
 
 
 def main(argv):

@@ -1,5 +1,5 @@
 # The simulator with a standard output that cannot take the text: closed, a
-# broken pipe, a full device. Needs PYTHON3 (set by host_tests.cmake).
+# broken pipe, a full device.
 add_test(NAME hostile_host
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/hostile/hostile.py host
           $<TARGET_FILE:oskavel-sim>)

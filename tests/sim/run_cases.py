@@ -14,17 +14,34 @@ A case file has three parts:
 
 Everything after "output:" is the expected output, byte for byte, with each
 line end standing for CR LF.
+
+Related cases may share one file as a table: each starts with a line
+"case: NAME" and holds the three parts above; its output ends where the next
+"case:" line begins. Only comment lines may come before the first case.
 """
 import pathlib
+import re
 import shlex
 import sys
 
-from simulator import simulate
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
+from simulator import simulate  # noqa: E402
+
+CASE_LINE = re.compile(r"^case:[ \t]*(.*)\n", re.MULTILINE)
 
 
 def parse(path):
-    text = path.read_text(encoding="utf-8")
-    head, sep, output = text.partition("\noutput:\n")
+    """(arguments, status, scenario, expected output) of a file of one case."""
+    cases = cases_in(path)
+    if len(cases) != 1:
+        raise ValueError(f"{path.name} holds a table of {len(cases)} cases")
+    return parse_case(cases[0][1])
+
+
+def parse_case(text):
+    # A leading line end lets a case begin with any of its parts.
+    head, sep, output = ("\n" + text).partition("\noutput:\n")
     if not sep:
         raise ValueError("no 'output:' line")
     head, sep, scenario = head.partition("\nscenario:\n")
@@ -40,32 +57,53 @@ def parse(path):
     return args, status, scenario, expected
 
 
+def cases_in(path):
+    """(name, text) of each case in a file: the file itself, or each of the
+    cases of its table."""
+    text = path.read_text(encoding="utf-8")
+    parts = CASE_LINE.split(text)
+    if len(parts) == 1:
+        return [(path.name, text)]
+    if any(line.strip() and not line.startswith("#") for line in parts[0].splitlines()):
+        raise ValueError("only comment lines may come before the first 'case:' line")
+    return [(f"{path.name}, {name}", body) for name, body in zip(parts[1::2], parts[2::2])]
+
+
+def problems_of(sim, text):
+    args, status, scenario, expected = parse_case(text)
+    run = simulate(sim, scenario, args)
+    problems = []
+    if run.returncode != status:
+        problems.append(f"status {run.returncode}, expected {status}")
+    if run.stdout != expected:
+        problems.append(f"output differs\n  got:      {run.stdout!r}\n  expected: {expected!r}")
+    if run.stderr:
+        problems.append(f"stderr: {run.stderr!r}")
+    return problems
+
+
 def main():
     sim, folder = sys.argv[1], pathlib.Path(sys.argv[2])
-    cases = sorted(folder.glob("*.case"))
-    passed = failed = 0
-    for case in cases:
+    fail = Failures()
+    checked = 0
+    for path in sorted(folder.glob("*.case")):
         try:
-            args, status, scenario, expected = parse(case)
+            cases = cases_in(path)
         except ValueError as error:
-            print(f"FAIL {case.name}: {error}")
-            failed += 1
+            checked += 1
+            fail.add(f"{path.name}: {error}")
             continue
-        run = simulate(sim, scenario, args)
-        problems = []
-        if run.returncode != status:
-            problems.append(f"status {run.returncode}, expected {status}")
-        if run.stdout != expected:
-            problems.append(f"output differs\n  got:      {run.stdout!r}\n  expected: {expected!r}")
-        if run.stderr:
-            problems.append(f"stderr: {run.stderr!r}")
-        if problems:
-            failed += 1
-            print(f"FAIL {case.name}: " + "; ".join(problems))
-        else:
-            passed += 1
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed or not cases else 0
+        for name, text in cases:
+            checked += 1
+            try:
+                problems = problems_of(sim, text)
+            except ValueError as error:
+                problems = [str(error)]
+            fail.check(not problems, f"{name}: " + "; ".join(problems))
+    if not checked:
+        fail.add(f"no cases in {folder}")
+        return fail.report()
+    return fail.report(checked)
 
 
 if __name__ == "__main__":

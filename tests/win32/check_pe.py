@@ -4,11 +4,15 @@ Windows with nothing beside it, carrying exactly our manifest and a version
 resource that says what it is.
 
 usage: check_pe.py EXE MANIFEST PROJECT_VERSION"""
+import pathlib
 import sys
 
 import pefile
 
 import expected_version_info as expected
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
 
 # Only these may be imported: they are on every Windows. The C runtime comes
 # from msvcrt, which mingw-w64 links against and Windows ships.
@@ -80,39 +84,34 @@ def version_problems(pe, project_version):
 def main():
     exe, manifest_path, project_version = sys.argv[1:4]
     pe = pefile.PE(exe)
-    problems = []
-    if pe.FILE_HEADER.Machine != pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]:
-        problems.append(f"machine {pe.FILE_HEADER.Machine:#x}, expected i386")
-    if pe.OPTIONAL_HEADER.Magic != 0x10B:
-        problems.append("not PE32")
-    if pe.OPTIONAL_HEADER.Subsystem != pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"]:
-        problems.append(f"subsystem {pe.OPTIONAL_HEADER.Subsystem}, expected console")
-    if pe.FILE_HEADER.TimeDateStamp != 0:
-        problems.append(f"timestamp {pe.FILE_HEADER.TimeDateStamp} in the header: builds differ")
+    fail = Failures()
+    fail.check(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"],
+               f"machine {pe.FILE_HEADER.Machine:#x}, expected i386")
+    fail.check(pe.OPTIONAL_HEADER.Magic == 0x10B, "not PE32")
+    fail.check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"],
+               f"subsystem {pe.OPTIONAL_HEADER.Subsystem}, expected console")
+    fail.check(pe.FILE_HEADER.TimeDateStamp == 0,
+               f"timestamp {pe.FILE_HEADER.TimeDateStamp} in the header: builds differ")
 
     imports = sorted(entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []))
     foreign = [dll for dll in imports if dll not in SYSTEM_DLLS]
-    if foreign:
-        problems.append(f"imports beyond the system DLLs: {foreign}")
-    if "user32.dll" in imports:
-        problems.append("imports user32")
+    fail.check(not foreign, f"imports beyond the system DLLs: {foreign}")
 
     manifests = resources_of_kind(pe, RT_MANIFEST)
     manifest = open(manifest_path, "rb").read()
     if len(manifests) != 1:
-        problems.append(f"{len(manifests)} manifest resources, expected one")
+        fail.add(f"{len(manifests)} manifest resources, expected one")
     elif manifests[0][0] != 1:
-        problems.append(f"manifest has id {manifests[0][0]}, expected 1")
+        fail.add(f"manifest has id {manifests[0][0]}, expected 1")
     elif manifests[0][1] != manifest:
-        problems.append(f"manifest differs: {manifests[0][1]!r}")
+        fail.add(f"manifest differs: {manifests[0][1]!r}")
 
-    problems += version_problems(pe, project_version)
+    for problem in version_problems(pe, project_version):
+        fail.add(problem)
 
     print(f"{exe}: imports {imports}, {len(manifests)} manifest, "
           f"version {expected.version_text(project_version)}")
-    for problem in problems:
-        print("FAIL " + problem)
-    return 1 if problems else 0
+    return fail.report()
 
 
 if __name__ == "__main__":

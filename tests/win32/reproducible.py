@@ -13,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
+
 
 def build(cmake, source, toolchain, build_type, folder):
     configure = [cmake, "-S", source, "-B", str(folder),
@@ -56,20 +59,17 @@ def main():
         # and even the length of the file.
         folders = [root / "a", root / "second-build" / "deeper"]
         images = [build(cmake, str(source), toolchain, build_type, f) for f in folders]
-        problems = []
-        if images[0] != images[1]:
-            problems.append(
-                f"builds differ: {len(images[0])} and {len(images[1])} bytes, "
-                f"first difference at offset {first_difference(*images):#x}")
+        fail = Failures()
+        fail.check(images[0] == images[1],
+                   f"builds differ: {len(images[0])} and {len(images[1])} bytes, "
+                   f"first difference at offset {first_difference(*images):#x}")
         for folder, image in zip(folders, images):
             for path in (source, folder, root):
-                if any(form in image for form in path_forms(path)):
-                    problems.append(f"{folder / 'oskavel.exe'} holds the path {path}")
+                fail.check(not any(form in image for form in path_forms(path)),
+                           f"{folder / 'oskavel.exe'} holds the path {path}")
         print(f"two builds: {len(images[0])} bytes each, sha256 "
               f"{hashlib.sha256(images[0]).hexdigest()} / {hashlib.sha256(images[1]).hexdigest()}")
-        for problem in problems:
-            print("FAIL " + problem)
-        return 1 if problems else 0
+        return fail.report()
     finally:
         shutil.rmtree(root, ignore_errors=True)
 

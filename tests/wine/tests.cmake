@@ -1,7 +1,6 @@
 # Tests of a Windows build: the program run under Wine, end to end, against
 # what Wine's own queries answer; for the product also its static shape.
 set(OSKAVEL_SIM "" CACHE FILEPATH "oskavel-sim of the host build")
-set(PYTHON3 /usr/bin/python3)  # the one that has Debian's pefile
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(OSKAVEL_BITS 32)
   set(OSKAVEL_WINE_LABEL emulated32)

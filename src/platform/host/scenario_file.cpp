@@ -48,7 +48,8 @@ bool SetFlag(const std::string& text, BOOL& field) {
 }
 
 // A quoted text may use \" \\ and \uXXXX; an unquoted one is taken as it is.
-bool ParseText(const std::string& text, std::u16string& out) {
+// Any other escape is refused, not guessed at: `problem` then names it.
+bool ParseText(const std::string& text, std::u16string& out, std::string& problem) {
   if (text.size() < 2 || text.front() != '"' || text.back() != '"') {
     out = DecodeUtf8(text);
     return true;
@@ -63,23 +64,31 @@ bool ParseText(const std::string& text, std::u16string& out) {
     out += DecodeUtf8(plain);
     plain.clear();
     ++i;
-    if (i + 1 >= text.size()) return false;
+    if (i + 1 >= text.size()) {
+      problem = "a \\ with nothing after it";
+      return false;
+    }
     if (text[i] == 'u') {
       std::uint64_t unit;
       if (i + 4 >= text.size() || !ParseNumber("0x" + text.substr(i + 1, 4), 0xFFFF, unit)) {
+        problem = "\\u takes four hexadecimal digits";
         return false;
       }
       out += static_cast<char16_t>(unit);
       i += 4;
-    } else {
+    } else if (text[i] == '"' || text[i] == '\\') {
       plain += text[i];
+    } else {
+      problem = std::string("unknown escape \\") + text[i];
+      return false;
     }
   }
   out += DecodeUtf8(plain);
   return true;
 }
 
-bool SetVersionField(const std::string& field, const std::string& value, OSVERSIONINFOEXW& record) {
+bool SetVersionField(const std::string& field, const std::string& value, OSVERSIONINFOEXW& record,
+                     std::string& problem) {
   if (field == "dwOSVersionInfoSize") return SetNumber(value, record.dwOSVersionInfoSize);
   if (field == "dwMajorVersion") return SetNumber(value, record.dwMajorVersion);
   if (field == "dwMinorVersion") return SetNumber(value, record.dwMinorVersion);
@@ -92,7 +101,7 @@ bool SetVersionField(const std::string& field, const std::string& value, OSVERSI
   if (field == "wReserved") return SetNumber(value, record.wReserved);
   if (field == "szCSDVersion") {
     std::u16string text;
-    if (!ParseText(value, text)) return false;
+    if (!ParseText(value, text, problem)) return false;
     // 128 units or more fill the field with no terminator, as a careless
     // platform might.
     std::memset(record.szCSDVersion, 0, sizeof record.szCSDVersion);
@@ -136,13 +145,15 @@ bool SetPresence(const std::string& names, bool present, StandInScenario& s) {
   return true;
 }
 
-bool Apply(const std::string& key, const std::string& value, ScenarioFile& into) {
+// Sets what one line names; on failure `problem` may say more than the line.
+bool Apply(const std::string& key, const std::string& value, ScenarioFile& into,
+           std::string& problem) {
   StandInScenario& s = into.answers;
   const auto dot = key.find('.');
   const std::string head = key.substr(0, dot);
   const std::string field = dot == std::string::npos ? "" : key.substr(dot + 1);
 
-  if (key == "program") return ParseText(value, into.programName);
+  if (key == "program") return ParseText(value, into.programName, problem);
   if (key == "ntdll") {
     if (value != "present" && value != "absent") return false;
     s.ntdllPresent = value == "present";
@@ -155,7 +166,7 @@ bool Apply(const std::string& key, const std::string& value, ScenarioFile& into)
   if (head == "GetVersionExW") {
     if (field == "result") return SetFlag(value, s.versionExResult);
     if (field == "error") return SetNumber(value, s.versionExError);
-    return SetVersionField(field, value, s.versionEx);
+    return SetVersionField(field, value, s.versionEx, problem);
   }
   if (head == "RtlGetVersion") {
     if (field == "status") {
@@ -164,7 +175,7 @@ bool Apply(const std::string& key, const std::string& value, ScenarioFile& into)
       s.rtlStatus = static_cast<LONG>(status);
       return true;
     }
-    return SetVersionField(field, value, s.rtlVersion);
+    return SetVersionField(field, value, s.rtlVersion, problem);
   }
   if (head == "GetProductInfo") {
     if (field == "result") return SetFlag(value, s.productInfoResult);
@@ -194,9 +205,11 @@ bool ParseScenario(const std::string& text, ScenarioFile& into, std::string& err
     const std::string trimmed = Trim(line);
     if (trimmed.empty() || trimmed[0] == '#') continue;
     const auto equals = trimmed.find('=');
+    std::string problem;
     if (equals == std::string::npos ||
-        !Apply(Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1)), into)) {
+        !Apply(Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1)), into, problem)) {
       error = "line " + std::to_string(number) + ": cannot use \"" + trimmed + "\"";
+      if (!problem.empty()) error += ": " + problem;
       return false;
     }
   }

@@ -32,10 +32,6 @@ char ntdllModule;
 char kernel32Module;
 char currentProcess;
 
-constexpr DWORD kErrorInvalidHandle = 6;
-constexpr DWORD kErrorInvalidParameter = 87;
-constexpr DWORD kErrorInsufficientBuffer = 122;
-
 // OSVERSIONINFOW ends with szCSDVersion; the extended record adds the rest.
 constexpr DWORD kBaseRecordSize = offsetof(OSVERSIONINFOEXW, wServicePackMajor);
 constexpr DWORD kExtendedRecordSize = sizeof(OSVERSIONINFOEXW);
@@ -225,7 +221,7 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
     return nullptr;
   }
   if (SameText(moduleName, u"kernel32.dll")) return &kernel32Module;
-  lastError = 126;
+  lastError = kErrorModNotFound;
   return nullptr;
 }
 
@@ -248,7 +244,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
       default: break;
     }
   }
-  lastError = 127;  // ERROR_PROC_NOT_FOUND
+  lastError = kErrorProcNotFound;
   return nullptr;
 }
 

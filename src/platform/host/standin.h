@@ -21,9 +21,17 @@ enum EntryPointIndex {
 
 extern const char* const kEntryPointNames[kEntryPointCount];
 
+// The last-error codes the stand-in answers with, numbered as the platform
+// numbers them.
+constexpr DWORD kErrorInvalidHandle = 6;
+constexpr DWORD kErrorInvalidParameter = 87;
+constexpr DWORD kErrorInsufficientBuffer = 122;
+constexpr DWORD kErrorModNotFound = 126;
+constexpr DWORD kErrorProcNotFound = 127;
+
 struct StandInScenario {
   bool ntdllPresent = true;
-  DWORD ntdllError = 126;  // ERROR_MOD_NOT_FOUND
+  DWORD ntdllError = kErrorModNotFound;
   bool present[kEntryPointCount] = {true, true, true, true, true, true, true};
 
   DWORD packedVersion = 0;

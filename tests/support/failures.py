@@ -1,0 +1,29 @@
+"""What a test script found wrong, printed as FAIL lines at its end; the one
+way the test scripts report and choose their exit status.
+
+A script finds this module with
+    sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from any folder directly under tests/."""
+
+
+class Failures:
+    def __init__(self):
+        self.items = []
+
+    def add(self, what):
+        self.items.append(what)
+
+    def check(self, condition, what):
+        """Notes `what` as a failure unless `condition` holds; returns it."""
+        if not condition:
+            self.add(what)
+        return condition
+
+    def report(self, checked=None):
+        """Prints the failures, and with the number of things `checked` a
+        count of passed and failed; returns the script's exit status."""
+        for item in self.items:
+            print("FAIL " + item)
+        if checked is not None:
+            print(f"{checked - len(self.items)} passed, {len(self.items)} failed")
+        return 1 if self.items else 0
