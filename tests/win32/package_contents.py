@@ -12,6 +12,9 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
+
 DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md"]  # shipped as they are in the source tree
 SUMMED = {"oskavel.exe", *DOCUMENTS}
 EXPECTED = SUMMED | {"SHA256SUMS"}
@@ -65,9 +68,10 @@ def main():
         problems = check(cpack, build_dir, zip_name, tested_exe, readme, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    failures = Failures()
     for problem in problems:
-        print("FAIL " + problem)
-    return 1 if problems else 0
+        failures.add(problem)
+    return failures.report()
 
 
 if __name__ == "__main__":
