@@ -39,3 +39,9 @@ set_tests_properties(readme_editions PROPERTIES LABELS host)
 add_test(NAME wine_start_again
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/starting_again_test.py)
 set_tests_properties(wine_start_again PROPERTIES LABELS host)
+
+# Whether a 32-bit Windows can run here is the machine's answer, and ./run.sh
+# refuses one before running anything where it cannot.
+add_test(NAME windows32_choice
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/windows32_choice_test.py)
+set_tests_properties(windows32_choice PROPERTIES LABELS host)
