@@ -7,7 +7,7 @@
 # Standard output carries the program's output alone: installing, building and
 # making the prefix report on stderr, so `./run.sh /batch > line.txt` holds
 # just the line. The exit status is the program's; 2 for an unknown build or
-# platform, before anything runs.
+# platform, or a platform that this machine cannot run, before anything runs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 build="${OSKAVEL_BUILD:-win32}"
@@ -17,8 +17,16 @@ case "$build" in
   *) echo "run.sh: OSKAVEL_BUILD must be win32 or win64" >&2; exit 2 ;;
 esac
 "$root/scripts/set-platform.sh" check "$build" "$windows" || exit 2
+# A 32-bit Windows runs in a 32-bit prefix of its own, and only on a machine
+# that runs 32-bit programs natively.
+"$root/scripts/set-platform.sh" runnable "$windows" || exit 2
+prefix="$root/build/run-prefix"
+if "$root/scripts/set-platform.sh" names "$build" 32 | grep -qxF -- "$windows"; then
+  prefix="$root/build/run-prefix32"
+  export WINEARCH=win32
+fi
 
-export WINEPREFIX="$root/build/run-prefix" WINEDEBUG=-all QEMU_RESERVED_VA=0x81000000
+export WINEPREFIX="$prefix" WINEDEBUG=-all QEMU_RESERVED_VA=0x81000000
 # No .NET or HTML engine: the utility needs neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 {

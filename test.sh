@@ -3,7 +3,8 @@
 # test: host unit and simulator tests (also under ASan/UBSan), a bounded
 # fuzzing run, the 64-bit program under Wine, and the shipped 32-bit
 # program's shape and, where this machine can run 32-bit programs, its runs
-# under Wine.
+# under Wine: on 64-bit Windows, and where the kernel runs 32-bit programs
+# natively also on 32-bit Windows.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
@@ -12,6 +13,8 @@ overall_start=$SECONDS
 scripts/install-deps.sh
 emulation=ok
 emulation_reason=$(scripts/setup-emulation.sh 2>&1) || emulation=missing
+windows32=ok
+windows32_reason=$(scripts/runs-32bit-natively.sh 2>&1) || windows32=skipped
 scripts/build.sh all
 
 failed=0
@@ -35,6 +38,9 @@ run_ctest fuzz -L fuzz
 run_ctest win64
 if [ "$emulation" = ok ]; then
   run_ctest win32
+  if [ "$windows32" != ok ]; then
+    echo "!! 32-bit Windows platforms NOT RUN (their tests are skipped): $windows32_reason"
+  fi
 else
   run_ctest win32 -L static
   echo "!! 32-bit tier NOT RUN: the shipped exe was not run under Wine."
@@ -46,8 +52,10 @@ if [ "$failed" != 0 ]; then
   echo "test.sh: FAILED"
   exit 1
 fi
-if [ "$emulation" = ok ]; then
+if [ "$emulation" = ok ] && [ "$windows32" = ok ]; then
   echo "test.sh: passed"
+elif [ "$emulation" = ok ]; then
+  echo "test.sh: passed WITHOUT the 32-bit Windows platforms ($windows32_reason)"
 else
   echo "test.sh: passed WITHOUT the 32-bit tier ($emulation_reason)"
 fi

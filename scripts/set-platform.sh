@@ -1,29 +1,70 @@
 #!/usr/bin/env bash
 # Makes a Wine prefix pretend one of the Windows platforms of
 # scripts/platforms.txt, for the programs that the tests and ./run.sh start.
+# The one reader of that table.
 #
-#   set-platform.sh names BUILD               the names that BUILD (win32|win64) can take
+#   set-platform.sh names BUILD [WINDOWS]     the names that BUILD (win32|win64) can take,
+#                                             only those of a 32- or 64-bit Windows if given
 #   set-platform.sh check BUILD NAME          status 0 when BUILD can take NAME; else the
 #                                             known names on stderr and status 2
+#   set-platform.sh describe NAME             the platform's row as `column = value` lines
+#   set-platform.sh runnable NAME             status 0 when this machine can run NAME; else
+#                                             the reason in one line on stderr and status 1
 #   set-platform.sh apply PREFIX BUILD NAME   check, then set the prefix up
 #
 # Wine's version setting comes from the prefix's registry (winecfg -v writes
 # it), so today's builds are the nearest setting with the build number and
-# product type written over it; old versions that a 64-bit prefix refuses
-# go per program. Switching needs no new prefix: every apply first resets
-# the setting, so nothing of the previous platform is left. Prints nothing on
-# standard output.
+# product type written over it; old answers that a 64-bit prefix refuses as
+# a whole go per program. A 32-bit Windows needs a 32-bit prefix
+# (WINEARCH=win32), a 64-bit one a 64-bit prefix. Switching needs no new
+# prefix: every apply first resets the setting, so nothing of the previous
+# platform is left. Prints nothing on standard output but what is asked.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 table="$here/platforms.txt"
 # The programs whose per-program setting an old platform sets.
 programs=(oskavel.exe version_probe.exe)
 
+# The table's columns, in their order.
+columns=(name windows builds setting program build type purpose major minor)
+
 rows() { grep -v '^[[:space:]]*\(#\|$\)' "$table"; }
 
 names() {
-  local build=$1
-  rows | awk -v build="$build" '$2 == "both" || $2 == build { print $1 }'
+  local build=$1 windows=${2:-}
+  rows | awk -v build="$build" -v windows="$windows" \
+    '($3 == "both" || $3 == build) && (windows == "" || $2 == windows) { print $1 }'
+}
+
+# Sets row_COLUMN for each column of the platform's row; status 1 when there
+# is no such platform.
+read_row() {
+  local line
+  line=$(rows | awk -v n="$1" '$1 == n') && [ -n "$line" ] || return 1
+  local values
+  read -r -a values <<<"$line"
+  local i
+  for i in "${!columns[@]}"; do
+    printf -v "row_${columns[i]}" '%s' "${values[i]}"
+  done
+}
+
+describe() {
+  read_row "$1" || { echo "set-platform.sh: unknown Windows platform '$1'" >&2; exit 2; }
+  local column value
+  for column in "${columns[@]}"; do
+    value="row_$column"
+    echo "$column = ${!value}"
+  done
+}
+
+runnable() {
+  read_row "$1" || { echo "set-platform.sh: unknown Windows platform '$1'" >&2; exit 2; }
+  [ "$row_windows" = 64 ] && return 0
+  local reason
+  reason=$("$here/runs-32bit-natively.sh" 2>&1) && return 0
+  echo "'$1' is a 32-bit Windows, which runs only where the kernel runs 32-bit programs natively: $reason" >&2
+  exit 1
 }
 
 check() {
@@ -34,8 +75,11 @@ check() {
   esac
   if ! names "$build" | grep -xF -- "$name" >/dev/null; then
     {
-      if rows | awk '{ print $1 }' | grep -xF -- "$name" >/dev/null; then
-        echo "The $build build cannot run on '$name': that Windows ran only 32-bit programs (OSKAVEL_BUILD=win32)."
+      if read_row "$name" && [ "$row_windows" = 32 ]; then
+        echo "The $build build cannot run on '$name': a 32-bit Windows runs only 32-bit programs (OSKAVEL_BUILD=win32)."
+        echo "Platforms for the $build build:"
+      elif [ -n "${row_name:-}" ]; then
+        echo "The $build build cannot run on '$name': Wine gives those answers to 32-bit programs only (OSKAVEL_BUILD=win32)."
         echo "Platforms for the $build build:"
       else
         echo "Unknown Windows platform '$name'. Platforms for the $build build:"
@@ -47,9 +91,10 @@ check() {
 }
 
 # A registry file for regedit: the per-program settings, and the build and
-# product type over both registry views (a 32-bit program reads its own).
+# product type, on 64-bit Windows over both registry views (a 32-bit
+# program reads its own).
 registry_file() {
-  local program=$1 build=$2 type=$3 exe
+  local program=$1 build=$2 type=$3 windows=$4 exe
   printf 'REGEDIT4\r\n'
   for exe in "${programs[@]}"; do
     printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s]\r\n' "$exe"
@@ -60,8 +105,9 @@ registry_file() {
     fi
   done
   if [ "$build" != - ]; then
-    local view
-    for view in 'Software' 'Software\\Wow6432Node'; do
+    local view views=('Software')
+    [ "$windows" = 64 ] && views+=('Software\\Wow6432Node')
+    for view in "${views[@]}"; do
       printf '\r\n[HKEY_LOCAL_MACHINE\\%s\\Microsoft\\Windows NT\\CurrentVersion]\r\n' "$view"
       printf '"CurrentBuildNumber"="%s"\r\n"CurrentBuild"="%s"\r\n' "$build" "$build"
     done
@@ -94,20 +140,31 @@ apply() {
   # The last platform applied to this prefix is still in place.
   [ "$(cat "$state" 2>/dev/null)" = "$name" ] && return 0
 
-  local _ _builds setting program number type
-  read -r _ _builds setting program number type _ < <(rows | awk -v n="$name" '$1 == n')
+  read_row "$name"
+  # A prefix is 32-bit for good once made (its registry says so), and
+  # Wine's settings cannot change its width.
+  local prefix_windows=64
+  head -n 10 "$prefix/system.reg" 2>/dev/null | grep -qx '#arch=win32' && prefix_windows=32
+  if [ "$prefix_windows" != "$row_windows" ]; then
+    echo "set-platform.sh: '$name' is a $row_windows-bit Windows, $prefix is a $prefix_windows-bit prefix" >&2
+    exit 2
+  fi
   export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   rm -f "$state"
-  setting_call "$prefix" winecfg -v "$setting"
+  setting_call "$prefix" winecfg -v "$row_setting"
   local reg="$prefix/oskavel-platform.reg"
-  registry_file "$program" "$number" "$type" >"$reg"
+  registry_file "$row_program" "$row_build" "$row_type" "$row_windows" >"$reg"
   setting_call "$prefix" regedit /s "Z:${reg//\//\\}"
   echo "$name" >"$state"
 }
 
 case "${1:-}" in
-  names) [ $# -eq 2 ] || { echo "usage: set-platform.sh names BUILD" >&2; exit 2; }; names "$2" ;;
+  names) [ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: set-platform.sh names BUILD [32|64]" >&2; exit 2; }
+         names "$2" "${3:-}" ;;
+  describe) [ $# -eq 2 ] || { echo "usage: set-platform.sh describe NAME" >&2; exit 2; }; describe "$2" ;;
+  runnable) [ $# -eq 2 ] || { echo "usage: set-platform.sh runnable NAME" >&2; exit 2; }; runnable "$2" ;;
   check) [ $# -eq 3 ] || { echo "usage: set-platform.sh check BUILD NAME" >&2; exit 2; }; check "$2" "$3" ;;
   apply) [ $# -eq 4 ] || { echo "usage: set-platform.sh apply PREFIX BUILD NAME" >&2; exit 2; }; apply "$2" "$3" "$4" ;;
-  *) echo "usage: set-platform.sh names BUILD | check BUILD NAME | apply PREFIX BUILD NAME" >&2; exit 2 ;;
+  *) echo "usage: set-platform.sh names BUILD [32|64] | check BUILD NAME | describe NAME | runnable NAME" \
+          "| apply PREFIX BUILD NAME" >&2; exit 2 ;;
 esac

@@ -11,8 +11,14 @@
 # says nothing about the program, so it is made again, at most twice more,
 # with a note on standard error. Any other failure is the program's own.
 set -uo pipefail
-# The Wine loader; its tests put a stand-in here.
+# The Wine loader; its tests put a stand-in here. A 32-bit prefix
+# (WINEARCH=win32 when made, `#arch=win32` in its registry since) takes
+# Wine's 32-bit loader: the 64-bit one refuses such a prefix.
 wine64="${OSKAVEL_WINE64:-/usr/lib/wine/wine64}"
+if [ -z "${OSKAVEL_WINE64:-}" ] && { [ "${WINEARCH:-}" = win32 ] ||
+  head -n 10 "${WINEPREFIX:-$HOME/.wine}/system.reg" 2>/dev/null | grep -qx '#arch=win32'; }; then
+  wine64=/usr/lib/wine/wine
+fi
 start_failure='wine: failed to map the shared user data'
 attempts=3
 errors="$(mktemp)"

@@ -61,3 +61,9 @@ add_test(NAME cxx_format
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/style/cxx_format.py ${CLANG_FORMAT}
           ${CMAKE_SOURCE_DIR})
 set_tests_properties(cxx_format PROPERTIES LABELS host)
+
+# Whether a 32-bit Windows can run here is the machine's answer, and ./run.sh
+# refuses one before running anything where it cannot.
+add_test(NAME windows32_choice
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/windows32_choice_test.py)
+set_tests_properties(windows32_choice PROPERTIES LABELS host)

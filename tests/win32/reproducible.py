@@ -19,7 +19,7 @@ from failures import Failures  # noqa: E402
 
 def build(cmake, source, toolchain, build_type, folder):
     configure = [cmake, "-S", source, "-B", str(folder),
-                 f"-DCMAKE_TOOLCHAIN_FILE={toolchain}"]
+                 f"-DCMAKE_TOOLCHAIN_FILE={toolchain}", "-DOSKAVEL_WINE_TESTS=OFF"]
     if build_type:
         configure.append(f"-DCMAKE_BUILD_TYPE={build_type}")
     for step in (configure,

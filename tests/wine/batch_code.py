@@ -28,11 +28,14 @@ def main():
     parser.add_argument("platform_names", nargs="+")
     options = parser.parse_args()
     wine_env.require_bits(options.bits)
+    platforms.require_runnable(options.platform_names)
     exe = wine_env.windows_path(pathlib.Path(options.bin) / "oskavel.exe")
     fail = wine_env.Failures()
     for platform in options.platform_names:
         platforms.apply(options.prefix, options.bits, platform)
-        _, help_text = wine_env.run(options.prefix, [exe, "/?"])
+        help_status, help_text = wine_env.run(options.prefix, [exe, "/?"])
+        if not fail.check(help_status == 0, f"{platform}: the help run's exit status is {help_status}"):
+            continue
         code = batch_code(help_text.decode("latin-1"))
         if not fail.check(code is not None, f"{platform}: the help text shows no FOR /F batch code"):
             continue
@@ -41,7 +44,8 @@ def main():
         bat = pathlib.Path(options.bin) / f"batch_code_{platform}.bat"
         bat.write_bytes(("\r\n".join(script) + "\r\n").encode("latin-1"))
         status, output = wine_env.run(options.prefix, ["cmd", "/c", wine_env.windows_path(bat)])
-        _, line = wine_env.run(options.prefix, [exe, "/batch"])
+        line_status, line = wine_env.run(options.prefix, [exe, "/batch"])
+        fail.check(line_status == 0, f"{platform}: the /batch run's exit status is {line_status}")
         words = line.decode("latin-1").split()
         expected = [f"{name}=[{word}]" for name, word in zip(VARIABLES, words[:6] + words[7:])]
         got = [l for l in output.decode("latin-1").split("\r\n") if l.startswith("__")]

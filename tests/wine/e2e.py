@@ -5,10 +5,17 @@ learn what Wine's own queries answer (version_probe.exe), run the real
 program in report and summary mode (and once in help and usage mode), and
 check its output
 
-  * against the probe's answers, line by line where a line shows one, and
   * against oskavel-sim replaying the same answers, byte for byte (a 64-bit
     process's addresses are wider than the simulator's, so those lines are
-    checked against the probe alone).
+    checked against the probe alone),
+  * against what the platform is: the probe's version numbers and product
+    type shown, the sections that a process of this width has on a Windows
+    of that width, the architecture lines as the README shows them, and
+  * against the README: the summary line that its platform table shows.
+
+The program's own rules for the summary words (which record wins, which
+table gives a word) are not written again here: the simulator runs the very
+code that prints them, and the README's lines are literal goldens.
 
 usage: e2e.py --bin DIR --sim SIM --prefix PREFIX --bits 32|64 [--help-and-usage]
              [--readme README] [--lines FILE] PLATFORM...
@@ -24,8 +31,11 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "sim"))
 from simulator import simulate  # noqa: E402
 
 ADDRESS_LABELS = ("  Processor Mask:", "  Mininum App Address (Hex):", "  Maximum App Address (Hex):")
-PURPOSE = {0: "UNK", 1: "WKS", 2: "SDC", 3: "SVR"}
-ARCHITECTURE = {0: "x86", 6: "ia64", 9: "AMD64", 0xFFFF: "Unknown"}
+PURPOSE = {0: "UNK", 1: "WKS", 2: "SDC", 3: "SVR"}  # VER_NT_* to the table's purpose words
+X86, AMD64 = 0, 9  # Windows' PROCESSOR_ARCHITECTURE_* numbers
+# The report's architecture lines, as the README shows them.
+ARCHITECTURE_LINE = {X86: "  Processor Architecture (OS):      0 (0x0000, x86).",
+                     AMD64: "  Processor Architecture (OS):      9 (0x0009, AMD64)."}
 
 
 def number(answers, key, default=0):
@@ -33,7 +43,7 @@ def number(answers, key, default=0):
 
 
 def last_record(a):
-    """Which record the program ends with: the kernel's when it answered."""
+    """Which record the kernel's version is in: the kernel's own when it answered."""
     if "RtlGetVersion.status" in a and number(a, "RtlGetVersion.status") == 0:
         return "RtlGetVersion"
     if number(a, "GetVersionExW.result", 0):
@@ -42,37 +52,13 @@ def last_record(a):
 
 
 def purpose_word(a, record):
-    """The line's purpose word for a record's wProductType."""
+    """The table's purpose word for a record's wProductType."""
     return PURPOSE.get(number(a, record + ".wProductType"), "UNK")
 
 
-def machine_architecture(a):
-    """The architecture the line names: the native view under emulation."""
-    view = "GetNativeSystemInfo" if number(a, "IsWow64Process.flag") else "GetSystemInfo"
-    return number(a, view + ".wProcessorArchitecture")
-
-
-def expected_summary_words(a):
-    """The words of the line that do not depend on the edition catalogue."""
-    packed = number(a, "GetVersion")
-    words = {"vM": packed & 0xFF, "vm": (packed >> 8) & 0xFF,
-             "bld": 0 if packed & 0x80000000 else packed >> 16, "spvM": 0, "spvm": 0,
-             "ppp": "WKS"}
-    for source in ("GetVersionExW", "RtlGetVersion"):
-        ok = (number(a, "GetVersionExW.result") if source == "GetVersionExW"
-              else number(a, "RtlGetVersion.status", 1) == 0)
-        if not ok:
-            continue
-        words["vM"] = number(a, source + ".dwMajorVersion")
-        words["vm"] = number(a, source + ".dwMinorVersion")
-        words["bld"] = number(a, source + ".dwBuildNumber")
-        if number(a, source + ".dwOSVersionInfoSize") == 284:
-            words["ppp"] = purpose_word(a, source)
-            words["spvM"] = number(a, source + ".wServicePackMajor")
-            words["spvm"] = number(a, source + ".wServicePackMinor")
-    arch = ARCHITECTURE.get(machine_architecture(a), "Not recognized")
-    return [words["ppp"], arch, "NT", str(words["vM"]), str(words["vm"]), str(words["bld"]),
-            "SP", str(words["spvM"]), str(words["spvm"])]
+def emulated(platform, bits):
+    """A 32-bit program on 64-bit Windows runs under emulation (WOW64)."""
+    return platform.windows == 64 and bits == 32
 
 
 def sim_scenario(a, program, bits):
@@ -88,48 +74,48 @@ def is_address_line(line):
     return line.startswith(ADDRESS_LABELS)
 
 
-def check_report(fail, a, output, bits, name):
+def check_report(fail, a, output, bits, platform):
+    name = platform.name
     text = output.decode("latin-1")
     lines = text.split("\r\n")
     fail.check("\n" not in text.replace("\r\n", ""), f"{name}: a line end without CR")
-    packed = number(a, "GetVersion")
-    build = 0 if packed & 0x80000000 else packed >> 16
-    fail.check(f"   Windows Version:                 {packed & 0xFF}.{(packed >> 8) & 0xFF}.{build}" in lines,
-               f"{name}: packed-version line")
     for source, header in (("GetVersionExW", "GetVersionEx() ..."), ("RtlGetVersion", "RtlGetVersion() ...")):
         fail.check(header in lines, f"{name}: {header} header")
         version = "{}.{}.{}".format(number(a, source + ".dwMajorVersion"), number(a, source + ".dwMinorVersion"),
                                     number(a, source + ".dwBuildNumber"))
         fail.check(f"  Windows version:                  {version}" in lines,
                    f"{name}: {source} version line {version}")
-    record = last_record(a)
-    if record and number(a, record + ".dwMajorVersion") >= 6:
+    if platform.major >= 6:
         product = number(a, "GetProductInfo.type")
         fail.check(any(l.startswith(("  Product type:", "  Unknown product type:")) and
                        f" {product} (0x{product:08X}" in l for l in lines),
                    f"{name}: product-type line for {product}")
     else:
         fail.check("  Not defined on Windows earlier than Vista." in lines, f"{name}: below-Vista line")
-    views = ["GetSystemInfo"] + (["GetNativeSystemInfo"] if number(a, "IsWow64Process.flag") else [])
+    # The process's own view, and under emulation the machine's native one.
+    views = [("GetSystemInfo", AMD64 if bits == 64 else X86)]
+    if emulated(platform, bits):
+        views.append(("GetNativeSystemInfo", AMD64))
     arch_lines = [l for l in lines if l.startswith("  Processor Architecture (OS):")]
-    fail.check(len(arch_lines) == len(views), f"{name}: {len(views)} system-information sections")
-    digits = bits // 4
-    address_lines = [l for l in lines if is_address_line(l)]
-    expected_addresses = []
-    for view, line in zip(views, arch_lines):
-        arch = number(a, view + ".wProcessorArchitecture")
-        fail.check(line.endswith(f"{arch} (0x{arch:04X}, {ARCHITECTURE.get(arch, 'Not recognized')})."),
-                   f"{name}: {view} architecture line: {line!r}")
-        mask = number(a, view + ".dwActiveProcessorMask")
-        expected_addresses += [
-            f"  Processor Mask:                   0x{mask:0{digits}X} ({bin(mask).count('1')} active).",
-            f"  Mininum App Address (Hex):        {number(a, view + '.lpMinimumApplicationAddress'):0{digits}X}.",
-            f"  Maximum App Address (Hex):        {number(a, view + '.lpMaximumApplicationAddress'):0{digits}X}.",
-        ]
-    fail.check(address_lines == expected_addresses,
-               f"{name}: address lines\n    got      {address_lines}\n    expected {expected_addresses}")
+    expected_arch_lines = [ARCHITECTURE_LINE[arch] for _, arch in views]
+    fail.check(arch_lines == expected_arch_lines,
+               f"{name}: architecture lines\n    got      {arch_lines}\n    expected {expected_arch_lines}")
     last_header = [l for l in lines if l.endswith("() ...")][-1:]
-    fail.check(last_header == [views[-1] + "() ..."], f"{name}: report ends with the {views[-1]} section")
+    fail.check(last_header == [views[-1][0] + "() ..."], f"{name}: report ends with the {views[-1][0]} section")
+    if bits == 64:
+        # The simulator's addresses are 32 bits wide, so these lines of the
+        # 64-bit build are checked here alone: Wine's numbers, sixteen digits.
+        address_lines = [l for l in lines if is_address_line(l)]
+        expected_addresses = []
+        for view, _ in views:
+            mask = number(a, view + ".dwActiveProcessorMask")
+            expected_addresses += [
+                f"  Processor Mask:                   0x{mask:016X} ({bin(mask).count('1')} active).",
+                f"  Mininum App Address (Hex):        {number(a, view + '.lpMinimumApplicationAddress'):016X}.",
+                f"  Maximum App Address (Hex):        {number(a, view + '.lpMaximumApplicationAddress'):016X}.",
+            ]
+        fail.check(address_lines == expected_addresses,
+                   f"{name}: address lines\n    got      {address_lines}\n    expected {expected_addresses}")
 
 
 def compare_with_sim(fail, what, exe, sim, bits):
@@ -141,7 +127,7 @@ def compare_with_sim(fail, what, exe, sim, bits):
     fail.check(same, f"{what}: program and simulator differ\n    program:   {exe!r}\n    simulator: {sim!r}")
 
 
-def check_promise(fail, platform, a):
+def check_promise(fail, platform, a, bits):
     """Wine pretends the platform as the table promises, or nothing that
     follows is about that platform."""
     record = last_record(a)
@@ -153,6 +139,14 @@ def check_promise(fail, platform, a):
         got += (number(a, record + ".dwBuildNumber"),)
         promised += (platform.build,)
     fail.check(got == promised, f"{platform.name}: Wine answers {got}, the platform promises {promised}")
+    # The machine: a 32-bit Windows runs on x86 and emulates nothing; on
+    # 64-bit Windows a 32-bit program runs under emulation and its native
+    # view is AMD64, a 64-bit program sees AMD64 itself.
+    machine_view = "GetNativeSystemInfo" if emulated(platform, bits) else "GetSystemInfo"
+    got = (number(a, "IsWow64Process.flag"), number(a, machine_view + ".wProcessorArchitecture"))
+    promised = (int(emulated(platform, bits)), AMD64 if platform.windows == 64 else X86)
+    fail.check(got == promised, f"{platform.name}: Wine answers (emulation flag, machine) {got}, "
+                                f"the {platform.windows}-bit Windows promises {promised}")
 
 
 def readme_lines(readme):
@@ -180,7 +174,7 @@ def run_platform(fail, options, platform):
     if not fail.check(status == 0, f"{name}: probe failed with {status}"):
         return
     answers = wine_env.parse_answers(probe_out.decode("ascii"))
-    check_promise(fail, platform, answers)
+    check_promise(fail, platform, answers, options.bits)
     program = wine_env.windows_path(exe)
     scenario = sim_scenario(answers, program, options.bits)
     summary_line = None
@@ -192,14 +186,11 @@ def run_platform(fail, options, platform):
         fail.check(sim_status == status, f"{what}: simulator status {sim_status}")
         compare_with_sim(fail, what, output, sim_output, options.bits)
         if not args:
-            check_report(fail, answers, output, options.bits, name)
+            check_report(fail, answers, output, options.bits, platform)
         elif args == ["/batch"]:
             text = output.decode("latin-1")
             summary_line = text.strip()
             fail.check(text.endswith("\r\n") and text.count("\r\n") == 1, f"{what}: exactly one line")
-            words = text.split()
-            fail.check(words[:9] == expected_summary_words(answers),
-                       f"{what}: {words[:9]} != {expected_summary_words(answers)}")
         elif args == ["/x"]:
             fail.check(output == f"\r\nUsage: {program} [/batch | /help]\r\n".encode("latin-1"),
                        f"{what}: usage line {output!r}")
@@ -210,7 +201,7 @@ def run_platform(fail, options, platform):
     print(f"{name}: {summary_line or '(no line)'}")
     if options.lines:
         with open(options.lines, "a") as lines:
-            lines.write(f"{options.bits}-bit exe on {name:14} {summary_line or '(no line)'}\n")
+            lines.write(f"{options.bits}-bit exe on {platform.windows}-bit {name:14} {summary_line or '(no line)'}\n")
 
 
 def main():
@@ -222,10 +213,10 @@ def main():
     parser.add_argument("platforms", nargs="+")
     options = parser.parse_args()
     wine_env.require_bits(options.bits)
-    table = platforms.load()
+    platforms.require_runnable(options.platforms)
     fail = wine_env.Failures()
     for name in options.platforms:
-        run_platform(fail, options, table[name])
+        run_platform(fail, options, platforms.describe(name))
     return fail.report()
 
 

@@ -1,18 +1,21 @@
 """The Windows platforms of scripts/platforms.txt, as the Wine tests see
-them: what each promises, and how a prefix is made to pretend it (through
-the same script that ./run.sh uses)."""
+them: what each promises, whether this machine can run it, and how a prefix
+is made to pretend it. scripts/set-platform.sh, which ./run.sh uses too, is
+the one reader of the table; this asks it."""
 import pathlib
 import subprocess
 import sys
 from dataclasses import dataclass
 
-SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
-TABLE = SCRIPTS / "platforms.txt"
+import wine_env
+
+SET_PLATFORM = str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "set-platform.sh")
 
 
 @dataclass(frozen=True)
 class Platform:
     name: str
+    windows: int  # the Windows's own width: 32 or 64
     builds: str
     setting: str
     program: str
@@ -23,21 +26,31 @@ class Platform:
     minor: int
 
 
-def load():
-    platforms = {}
-    for line in TABLE.read_text().splitlines():
-        if not line.strip() or line.lstrip().startswith("#"):
-            continue
-        name, builds, setting, program, build, product_type, purpose, major, minor = line.split()
-        platforms[name] = Platform(name, builds, setting, program, None if build == "-" else int(build),
-                                   None if product_type == "-" else product_type, purpose,
-                                   int(major), int(minor))
-    return platforms
+def describe(name):
+    """The platform's row of the table."""
+    done = subprocess.run([SET_PLATFORM, "describe", name], capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        raise RuntimeError(done.stderr.strip())
+    row = wine_env.parse_answers(done.stdout)
+    optional = lambda value: None if value == "-" else value
+    return Platform(row["name"], int(row["windows"]), row["builds"], row["setting"], row["program"],
+                    None if row["build"] == "-" else int(row["build"]), optional(row["type"]),
+                    row["purpose"], int(row["major"]), int(row["minor"]))
+
+
+def require_runnable(names):
+    """Exits with the skip status, saying why, when this machine cannot run
+    one of the platforms (a 32-bit Windows needs 32-bit programs natively)."""
+    for name in names:
+        done = subprocess.run([SET_PLATFORM, "runnable", name], capture_output=True, text=True, timeout=60)
+        if done.returncode != 0:
+            print(f"SKIPPED: {done.stderr.strip()}")
+            raise SystemExit(wine_env.SKIPPED)
 
 
 def apply(prefix, bits, name):
     """Makes the prefix pretend the platform; raises when that fails."""
-    done = subprocess.run([str(SCRIPTS / "set-platform.sh"), "apply", str(prefix), f"win{bits}", name],
+    done = subprocess.run([SET_PLATFORM, "apply", str(prefix), f"win{bits}", name],
                           capture_output=True, text=True, timeout=300)
     if done.returncode != 0:
         raise RuntimeError(f"set-platform.sh apply {name}: {done.stderr.strip()}")

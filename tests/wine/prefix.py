@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""make PREFIX [BITS]: a fresh Wine prefix for this test run; stop PREFIX: end its
-Wine server so nothing lingers after the tests."""
+"""make PREFIX [BITS [WINDOWS]]: a fresh Wine prefix for this test run, for
+programs BITS wide, of a 64-bit Windows or with WINDOWS 32 of a 32-bit one;
+stop PREFIX: end its Wine server so nothing lingers after the tests."""
+import pathlib
 import shutil
 import subprocess
 import sys
@@ -8,11 +10,25 @@ import sys
 import wine_env
 
 
+def require_native_32bit():
+    """Exits with the skip status, saying why, when this machine's kernel does
+    not run 32-bit programs natively: a 32-bit prefix's Wine helpers would all
+    run under emulation, which makes it unusable."""
+    script = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "runs-32bit-natively.sh"
+    done = subprocess.run([str(script)], capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        print(f"SKIPPED: no 32-bit Windows prefix: {done.stderr.strip()}")
+        raise SystemExit(wine_env.SKIPPED)
+
+
 def main():
     action, prefix = sys.argv[1], sys.argv[2]
     if action == "make" and len(sys.argv) > 3:
         wine_env.require_bits(int(sys.argv[3]))
     env = wine_env.environment(prefix)
+    if action == "make" and sys.argv[4:] == ["32"]:
+        require_native_32bit()
+        env["WINEARCH"] = "win32"
     if action == "make":
         subprocess.run([wine_env.WINESERVER, "-k"], env=env, capture_output=True)
         shutil.rmtree(prefix, ignore_errors=True)

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The README's batch recipes, each run exactly as the README shows it by
 Wine's cmd.exe against the real exe, on platforms where the answers differ.
-What each must print is worked out here from the kernel's version record and
-the machine's architecture as version_probe.exe learns them, not from the
-program's line.
+What each must print is worked out here from the kernel's version record as
+version_probe.exe learns it and from the platform's Windows width, not from
+the program's line.
 
 usage: recipes.py --bin DIR --prefix PREFIX --bits 32|64 --readme README PLATFORM..."""
 import pathlib
@@ -12,7 +12,7 @@ import sys
 
 import platforms
 import wine_env
-from e2e import ARCHITECTURE, last_record, machine_architecture, number, purpose_word
+from e2e import last_record, number, purpose_word
 
 RECIPES = ["64-bit", "role", "summary-line", "vista", "windows-11"]
 # What the platforms are known to be, so that a wrong reading of the probe
@@ -26,7 +26,10 @@ KNOWN = {
     "server2025": {"windows-11": "no", "role": "server"},
     "server2022-dc": {"windows-11": "no", "role": "domain controller"},
     "winxp64": {"vista": "no", "64-bit": "yes"},
-    "winxp": {"vista": "no", "64-bit": "yes"},
+    "app-winxp": {"vista": "no", "64-bit": "yes"},
+    "win11-25h2": {"windows-11": "yes"},
+    "winxp": {"vista": "no", "64-bit": "no"},
+    "win10-x86": {"windows-11": "no", "vista": "yes", "64-bit": "no"},
 }
 
 
@@ -37,17 +40,16 @@ def recipes(readme):
     return dict(found)
 
 
-def expected_answers(a):
+def expected_answers(a, platform):
     record = last_record(a)
     purpose = purpose_word(a, record)
     major = number(a, record + ".dwMajorVersion")
     build = number(a, record + ".dwBuildNumber")
-    architecture = ARCHITECTURE.get(machine_architecture(a))
     yes = lambda condition: "yes" if condition else "no"
     return {
         "windows-11": f"Windows 11 or later: {yes(purpose == 'WKS' and (major > 10 or (major == 10 and build >= 22000)))}",
         "role": "Role: " + {"WKS": "workstation", "SVR": "server", "SDC": "domain controller"}.get(purpose, "unknown"),
-        "64-bit": f"64-bit Windows: {yes(architecture in ('AMD64', 'ia64'))}",
+        "64-bit": f"64-bit Windows: {yes(platform.windows == 64)}",
         "vista": f"Vista or later: {yes(major >= 6)}",
         "summary-line": "Summary line: yes",
     }
@@ -59,6 +61,7 @@ def main():
     parser.add_argument("platforms", nargs="+")
     options = parser.parse_args()
     wine_env.require_bits(options.bits)
+    platforms.require_runnable(options.platforms)
     bindir = pathlib.Path(options.bin).resolve()  # the runs' working folder too
     found = recipes(options.readme)
     fail = wine_env.Failures()
@@ -78,7 +81,7 @@ def main():
         if not fail.check(probe_status == 0 and last_record(answers) is not None,
                           f"{platform}: the probe failed with {probe_status}: {probe_out!r}"):
             continue
-        expected = expected_answers(answers)
+        expected = expected_answers(answers, platforms.describe(platform))
         for name, answer in KNOWN.get(platform, {}).items():
             fail.check(expected[name].endswith(": " + answer),
                        f"{platform} {name}: the probe's answers say {expected[name]!r}, the platform is {answer!r}")

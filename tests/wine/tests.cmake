@@ -1,6 +1,7 @@
 # Tests of a Windows build: the program run under Wine, end to end, against
 # what Wine's own queries answer; for the product also its static shape.
 set(OSKAVEL_SIM "" CACHE FILEPATH "oskavel-sim of the host build")
+option(OSKAVEL_WINE_TESTS "Run the program under Wine (needs OSKAVEL_SIM)" ON)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(OSKAVEL_BITS 32)
   set(OSKAVEL_WINE_LABEL emulated32)
@@ -10,67 +11,113 @@ else()
 endif()
 set(WINE_TESTS ${CMAKE_SOURCE_DIR}/tests/wine)
 set(OSKAVEL_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(OSKAVEL_PREFIX32 ${CMAKE_BINARY_DIR}/wineprefix32)
 set(OSKAVEL_PLATFORM_LINES ${CMAKE_BINARY_DIR}/platform-lines.txt)
 
-# Every platform of the table that this build can run on, as the script that
-# applies them tells.
-execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/set-platform.sh names win${OSKAVEL_BITS}
-  OUTPUT_VARIABLE OSKAVEL_PLATFORMS OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-string(REPLACE "\n" ";" OSKAVEL_PLATFORMS "${OSKAVEL_PLATFORMS}")
+if(OSKAVEL_WINE_TESTS AND NOT OSKAVEL_SIM)
+  message(FATAL_ERROR "The Wine tests compare the program with oskavel-sim: give its path "
+    "(-DOSKAVEL_SIM=build/host/oskavel-sim, as scripts/build.sh does), or -DOSKAVEL_WINE_TESTS=OFF "
+    "for a build without them.")
+endif()
+
+# The platforms of the table that this build can run on, as the script that
+# applies them tells: those of a 64-bit Windows, and for the 32-bit build
+# those of a 32-bit Windows, which run in a 32-bit prefix of their own.
+function(oskavel_platforms variable windows)
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/set-platform.sh names win${OSKAVEL_BITS} ${windows}
+    OUTPUT_VARIABLE names OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" names "${names}")
+  set(${variable} "${names}" PARENT_SCOPE)
+endfunction()
+oskavel_platforms(OSKAVEL_PLATFORMS 64)
+oskavel_platforms(OSKAVEL_PLATFORMS32 32)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/platforms.txt)
 
-if(OSKAVEL_SIM)
-  add_test(NAME wine_prefix COMMAND ${PYTHON3} ${WINE_TESTS}/prefix.py make ${OSKAVEL_PREFIX} ${OSKAVEL_BITS})
-  add_test(NAME wine_stop COMMAND ${PYTHON3} ${WINE_TESTS}/prefix.py stop ${OSKAVEL_PREFIX})
-  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77)
-  set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine LABELS ${OSKAVEL_WINE_LABEL})
-  # Each platform's summary line, collected for ./test.sh to show.
-  add_test(NAME wine_lines_reset COMMAND ${CMAKE_COMMAND} -E rm -f ${OSKAVEL_PLATFORM_LINES})
-  set_tests_properties(wine_lines_reset PROPERTIES FIXTURES_SETUP wine LABELS ${OSKAVEL_WINE_LABEL})
-  foreach(platform IN LISTS OSKAVEL_PLATFORMS)
+# The tests of one prefix: made first, switched from platform to platform,
+# its Wine server ended last. SUFFIX names its fixture, lock and tests.
+function(oskavel_prefix_tests prefix windows label suffix)
+  add_test(NAME wine_prefix${suffix}
+    COMMAND ${PYTHON3} ${WINE_TESTS}/prefix.py make ${prefix} ${OSKAVEL_BITS} ${windows})
+  add_test(NAME wine_stop${suffix} COMMAND ${PYTHON3} ${WINE_TESTS}/prefix.py stop ${prefix})
+  set_tests_properties(wine_prefix${suffix} PROPERTIES FIXTURES_SETUP wine${suffix} LABELS ${label}
+    SKIP_RETURN_CODE 77)
+  set_tests_properties(wine_stop${suffix} PROPERTIES FIXTURES_CLEANUP wine${suffix} LABELS ${label})
+endfunction()
+
+# A test that runs in a prefix: it needs it made, and it changes its settings.
+function(oskavel_in_prefix test suffix label)
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine${suffix}
+    RESOURCE_LOCK wine_settings${suffix} LABELS ${label} SKIP_RETURN_CODE 77)
+endfunction()
+
+function(oskavel_e2e_tests prefix suffix label)
+  foreach(platform IN LISTS ARGN)
     set(extra)
     if(platform STREQUAL "win10")
       set(extra --help-and-usage)  # one platform is enough for these
     endif()
     add_test(NAME wine_${platform}
       COMMAND ${PYTHON3} ${WINE_TESTS}/e2e.py --bin ${CMAKE_BINARY_DIR} --sim ${OSKAVEL_SIM}
-              --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --lines ${OSKAVEL_PLATFORM_LINES}
+              --prefix ${prefix} --bits ${OSKAVEL_BITS} --lines ${OSKAVEL_PLATFORM_LINES}
               --readme ${CMAKE_SOURCE_DIR}/README.md ${extra} ${platform})
-    set_tests_properties(wine_${platform} PROPERTIES FIXTURES_REQUIRED wine
-      RESOURCE_LOCK wine_settings LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77)
+    oskavel_in_prefix(wine_${platform} "${suffix}" ${label})
   endforeach()
+endfunction()
+
+if(OSKAVEL_WINE_TESTS)
+  oskavel_prefix_tests(${OSKAVEL_PREFIX} 64 ${OSKAVEL_WINE_LABEL} "")
+  # Each platform's summary line, collected for ./test.sh to show.
+  add_test(NAME wine_lines_reset COMMAND ${CMAKE_COMMAND} -E rm -f ${OSKAVEL_PLATFORM_LINES})
+  set_tests_properties(wine_lines_reset PROPERTIES FIXTURES_SETUP "wine;wine32"
+    LABELS ${OSKAVEL_WINE_LABEL})
+  oskavel_e2e_tests(${OSKAVEL_PREFIX} "" ${OSKAVEL_WINE_LABEL} ${OSKAVEL_PLATFORMS})
   add_test(NAME wine_batch_code
     COMMAND ${PYTHON3} ${WINE_TESTS}/batch_code.py --bin ${CMAKE_BINARY_DIR}
             --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} win10 winxp64)
-  set_tests_properties(wine_batch_code PROPERTIES FIXTURES_REQUIRED wine
-    RESOURCE_LOCK wine_settings LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77)
+  oskavel_in_prefix(wine_batch_code "" ${OSKAVEL_WINE_LABEL})
   # The README's batch recipes, where their answers differ: Windows 11 or
-  # not, the three roles, before and after Vista. Emulated 32-bit runs take
-  # seconds each, so the product gets a smaller set of the same kinds.
+  # not, the three roles, before and after Vista, 64-bit Windows or not.
+  # Emulated 32-bit runs take seconds each, so the product gets a smaller
+  # set of the same kinds.
   if(OSKAVEL_BITS EQUAL 64)
-    set(recipe_platforms win11 win11-24h2 win10-22h2 win10 win7 vista server2025 server2022-dc winxp64)
+    set(recipe_platforms win11 win11-24h2 win11-25h2 win10-22h2 win10 win7 vista server2025 server2022-dc
+        winxp64)
   else()
-    set(recipe_platforms win11 win10-22h2 server2025 server2022-dc win7 winxp)
+    set(recipe_platforms win11 win10-22h2 server2025 server2022-dc win7 app-winxp)
   endif()
   add_test(NAME wine_recipes
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS} --readme ${CMAKE_SOURCE_DIR}/README.md ${recipe_platforms})
-  set_tests_properties(wine_recipes PROPERTIES FIXTURES_REQUIRED wine
-    RESOURCE_LOCK wine_settings LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77)
+  oskavel_in_prefix(wine_recipes "" ${OSKAVEL_WINE_LABEL})
   # Closed standard output and pipes whose reader goes away: no crash, no
   # hang, and the exit status of the stopping rules.
   add_test(NAME wine_hostile
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/hostile/hostile.py wine ${OSKAVEL_PREFIX}
             $<TARGET_FILE:oskavel> --bits ${OSKAVEL_BITS})
-  set_tests_properties(wine_hostile PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine_settings
-    LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77 TIMEOUT 900)
+  oskavel_in_prefix(wine_hostile "" ${OSKAVEL_WINE_LABEL})
+  set_tests_properties(wine_hostile PROPERTIES TIMEOUT 900)
   # The version resource read back through version.dll, as Windows tools do.
   add_test(NAME wine_version_info
     COMMAND ${PYTHON3} ${WINE_TESTS}/version_info.py --bin ${CMAKE_BINARY_DIR}
             --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --version ${PROJECT_VERSION}
             $<TARGET_FILE:oskavel>)
-  set_tests_properties(wine_version_info PROPERTIES FIXTURES_REQUIRED wine
-    RESOURCE_LOCK wine_settings LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77)
+  oskavel_in_prefix(wine_version_info "" ${OSKAVEL_WINE_LABEL})
+
+  # The product on a 32-bit Windows, in a 32-bit prefix: where the kernel
+  # runs no 32-bit programs natively, every one of these is skipped, saying
+  # why. The recipes there run the 64-bit recipe's "no".
+  if(OSKAVEL_BITS EQUAL 32)
+    oskavel_prefix_tests(${OSKAVEL_PREFIX32} 32 windows32 32)
+    oskavel_e2e_tests(${OSKAVEL_PREFIX32} 32 windows32 ${OSKAVEL_PLATFORMS32})
+    add_test(NAME wine_batch_code_x86
+      COMMAND ${PYTHON3} ${WINE_TESTS}/batch_code.py --bin ${CMAKE_BINARY_DIR}
+              --prefix ${OSKAVEL_PREFIX32} --bits 32 win10-x86)
+    oskavel_in_prefix(wine_batch_code_x86 32 windows32)
+    add_test(NAME wine_recipes_x86
+      COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX32}
+              --bits 32 --readme ${CMAKE_SOURCE_DIR}/README.md winxp win10-x86)
+    oskavel_in_prefix(wine_recipes_x86 32 windows32)
+  endif()
 endif()
 
 if(OSKAVEL_BITS EQUAL 32)
@@ -100,7 +147,7 @@ endif()
 # messages): oskavel-sim makes them and line_replay.exe hands them to Wine's
 # cmd.exe as oskavel.exe. What cmd.exe does with a line is the same for both
 # builds, so the fast one runs it.
-if(OSKAVEL_SIM AND OSKAVEL_BITS EQUAL 64)
+if(OSKAVEL_WINE_TESTS AND OSKAVEL_BITS EQUAL 64)
   add_test(NAME wine_recipe_lines
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipe_lines.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --readme ${CMAKE_SOURCE_DIR}/README.md)
