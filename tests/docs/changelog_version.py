@@ -8,6 +8,9 @@ import pathlib
 import re
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
+
 RELEASE = re.compile(r"## \[(\d+(?:\.\d+)*)\] - \d{4}-\d{2}-\d{2}")
 
 
@@ -29,11 +32,12 @@ def problems_in(text, project_version):
 def main():
     changelog, project_version = pathlib.Path(sys.argv[1]), sys.argv[2]
     problems = problems_in(changelog.read_text(encoding="utf-8"), project_version)
+    failures = Failures()
     for problem in problems:
-        print(f"FAIL {changelog.name}: {problem}")
+        failures.add(f"{changelog.name}: {problem}")
     if not problems:
         print(f"{changelog.name}: newest release {project_version}, as project() says")
-    return 1 if problems else 0
+    return failures.report()
 
 
 if __name__ == "__main__":

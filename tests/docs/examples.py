@@ -16,6 +16,9 @@ import re
 import shlex
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
+
 SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
 sys.path.insert(0, str(SIM_FOLDER))
 from run_cases import parse  # noqa: E402
@@ -54,11 +57,12 @@ def main():
     problems = [p for p in (check(sim, case, block) for case, block in examples) if p]
     missing = REQUIRED - {case for case, _ in examples}
     problems += [f"the README shows no example made from {case}.case" for case in sorted(missing)]
+    failures = Failures()
     for problem in problems:
-        print("FAIL " + problem)
+        failures.add(problem)
     if not problems:
         print(f"README examples match the program ({len(examples)} examples)")
-    return 1 if problems else 0
+    return failures.report()
 
 
 if __name__ == "__main__":

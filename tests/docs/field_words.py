@@ -14,6 +14,9 @@ import pathlib
 import re
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
+
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "sim"))
 from simulator import simulate  # noqa: E402
 
@@ -81,11 +84,12 @@ def main():
         elif seen[field] != shown[field]:
             problems.append(f"{field}: the README lists {sorted(shown[field])}, the program prints "
                             f"{sorted(seen[field])}")
+    failures = Failures()
     for problem in problems:
-        print("FAIL " + problem)
+        failures.add(problem)
     if not problems:
         print(f"README field words match the program ({len(SCENARIOS)} runs)")
-    return 1 if problems else 0
+    return failures.report()
 
 
 if __name__ == "__main__":

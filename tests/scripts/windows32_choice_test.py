@@ -14,6 +14,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCRIPTS = ROOT / "scripts"
 
@@ -117,15 +120,13 @@ def check_widths(folder, fail):
 
 
 def main():
-    failures = []
+    failures = Failures()
     with tempfile.TemporaryDirectory() as name:
         folder = pathlib.Path(name)
-        check_binfmt(folder, failures.append)
-        check_run_sh(folder, failures.append)
-        check_widths(folder, failures.append)
-    for failure in failures:
-        print("FAIL " + failure)
-    return 1 if failures else 0
+        check_binfmt(folder, failures.add)
+        check_run_sh(folder, failures.add)
+        check_widths(folder, failures.add)
+    return failures.report()
 
 
 if __name__ == "__main__":

@@ -13,6 +13,9 @@ import pathlib
 import subprocess
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
+
 PATTERNS = ["*.cpp", "*.h"]
 
 
@@ -45,16 +48,17 @@ def found_in_tree(root):
 
 def main():
     clang_format, root = sys.argv[1], pathlib.Path(sys.argv[2]).resolve()
+    failures = Failures()
     if not os.access(clang_format, os.X_OK):
-        print(f"FAIL clang-format not found ({clang_format}): scripts/install-deps.sh installs it")
-        return 1
+        failures.add(f"clang-format not found ({clang_format}): scripts/install-deps.sh installs it")
+        return failures.report()
     files = tracked_by_git(root)
     source = "tracked by git"
     if files is None:
         files, source = found_in_tree(root), "found outside git"
     if not files:
-        print(f"FAIL no C++ files {source} under {root}")
-        return 1
+        failures.add(f"no C++ files {source} under {root}")
+        return failures.report()
     run = subprocess.run([clang_format, "--dry-run", "-Werror", *files], cwd=root,
                          capture_output=True, text=True)
     version = subprocess.run([clang_format, "--version"], capture_output=True,
@@ -66,13 +70,13 @@ def main():
         return 0
     if not unformatted:  # clang-format failed for another reason: show why
         sys.stdout.write(run.stdout + run.stderr)
-        print(f"FAIL clang-format exited with {run.returncode}")
-        return 1
+        failures.add(f"clang-format exited with {run.returncode}")
+        return failures.report()
     for name in unformatted:
-        print(f"FAIL not formatted: {name}")
+        failures.add(f"not formatted: {name}")
     print(f"{len(unformatted)} of {len(files)} C++ files {source} are not as {version} "
           f"writes them; run: clang-format -i {' '.join(unformatted)}")
-    return 1
+    return failures.report()
 
 
 if __name__ == "__main__":
