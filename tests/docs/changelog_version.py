@@ -32,12 +32,8 @@ def problems_in(text, project_version):
 def main():
     changelog, project_version = pathlib.Path(sys.argv[1]), sys.argv[2]
     problems = problems_in(changelog.read_text(encoding="utf-8"), project_version)
-    failures = Failures()
-    for problem in problems:
-        failures.add(f"{changelog.name}: {problem}")
-    if not problems:
-        print(f"{changelog.name}: newest release {project_version}, as project() says")
-    return failures.report()
+    return Failures(f"{changelog.name}: {problem}" for problem in problems).report(
+        passed=f"{changelog.name}: newest release {project_version}, as project() says")
 
 
 if __name__ == "__main__":

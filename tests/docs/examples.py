@@ -57,12 +57,7 @@ def main():
     problems = [p for p in (check(sim, case, block) for case, block in examples) if p]
     missing = REQUIRED - {case for case, _ in examples}
     problems += [f"the README shows no example made from {case}.case" for case in sorted(missing)]
-    failures = Failures()
-    for problem in problems:
-        failures.add(problem)
-    if not problems:
-        print(f"README examples match the program ({len(examples)} examples)")
-    return failures.report()
+    return Failures(problems).report(passed=f"README examples match the program ({len(examples)} examples)")
 
 
 if __name__ == "__main__":

@@ -84,12 +84,7 @@ def main():
         elif seen[field] != shown[field]:
             problems.append(f"{field}: the README lists {sorted(shown[field])}, the program prints "
                             f"{sorted(seen[field])}")
-    failures = Failures()
-    for problem in problems:
-        failures.add(problem)
-    if not problems:
-        print(f"README field words match the program ({len(SCENARIOS)} runs)")
-    return failures.report()
+    return Failures(problems).report(passed=f"README field words match the program ({len(SCENARIOS)} runs)")
 
 
 if __name__ == "__main__":

@@ -7,8 +7,8 @@ from any folder directly under tests/."""
 
 
 class Failures:
-    def __init__(self):
-        self.items = []
+    def __init__(self, items=()):
+        self.items = list(items)
 
     def add(self, what):
         self.items.append(what)
@@ -19,11 +19,14 @@ class Failures:
             self.add(what)
         return condition
 
-    def report(self, checked=None):
+    def report(self, checked=None, passed=None):
         """Prints the failures, and with the number of things `checked` a
-        count of passed and failed; returns the script's exit status."""
+        count of passed and failed, or the line `passed` when nothing failed;
+        returns the script's exit status."""
         for item in self.items:
             print("FAIL " + item)
+        if passed is not None and not self.items:
+            print(passed)
         if checked is not None:
             print(f"{checked - len(self.items)} passed, {len(self.items)} failed")
         return 1 if self.items else 0

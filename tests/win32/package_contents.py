@@ -68,10 +68,7 @@ def main():
         problems = check(cpack, build_dir, zip_name, tested_exe, readme, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    failures = Failures()
-    for problem in problems:
-        failures.add(problem)
-    return failures.report()
+    return Failures(problems).report()
 
 
 if __name__ == "__main__":
