@@ -79,7 +79,7 @@ setting_call() {
   local prefix=$1; shift
   local log="$prefix/oskavel-platform.log" attempt
   for attempt in 1 2; do
-    WINEDEBUG=-all,err+all "$here/wine.sh" "$@" </dev/null >"$log" 2>&1 && return 0
+    "$here/wine.sh" --errors "$@" </dev/null >"$log" 2>&1 && return 0
     echo "set-platform.sh: '$*' failed (attempt $attempt of 2); Wine said:" >&2
     sed 's/^/  /' "$log" >&2
   done
@@ -96,7 +96,7 @@ apply() {
 
   local _ _builds setting program number type
   read -r _ _builds setting program number type _ < <(rows | awk -v n="$name" '$1 == n')
-  export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX="$prefix"
   rm -f "$state"
   setting_call "$prefix" winecfg -v "$setting"
   local reg="$prefix/oskavel-platform.reg"

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# wine.sh PROGRAM [ARGS...]: runs a Windows program under 64-bit Wine (which
-# also starts 32-bit ones), in the prefix and with the settings the caller's
-# environment names. Standard output is the program's, untouched; standard
-# error is Wine's and the program's, given once the program has ended; the
-# exit status is the program's.
+# wine.sh [--errors] PROGRAM [ARGS...]: runs a Windows program under 64-bit
+# Wine (which also starts 32-bit ones), in the prefix that the caller's
+# WINEPREFIX names, with the settings of wine-env.sh where the caller set
+# none. Standard output is the program's, untouched; standard error is Wine's
+# and the program's, given once the program has ended; the exit status is the
+# program's.
+#
+# --errors is for a log that the caller shows only when the run went wrong:
+# Wine's error channel is on (its other channels stay off, so standard output
+# is the same), and each start ends with a line giving its status and time.
 #
 # Now and then Wine cannot start a process at all: it cannot map the shared
 # user data (its fixed address taken, it seems by chance), says so and exits
@@ -11,6 +16,13 @@
 # says nothing about the program, so it is made again, at most twice more,
 # with a note on standard error. Any other failure is the program's own.
 set -uo pipefail
+explain=0
+if [ "${1:-}" = --errors ]; then
+  explain=1
+  export WINEDEBUG=-all,err+all
+  shift
+fi
+. "$(dirname "$0")/wine-env.sh"
 # The Wine loader; its tests put a stand-in here.
 wine64="${OSKAVEL_WINE64:-/usr/lib/wine/wine64}"
 start_failure='wine: failed to map the shared user data'
@@ -20,7 +32,14 @@ trap 'rm -f "$errors"' EXIT
 
 for ((attempt = 1; ; attempt++)); do
   status=0
+  started=${EPOCHREALTIME//[!0-9]/}  # microseconds
   "$wine64" "$@" 2>"$errors" || status=$?
+  if ((explain)); then
+    took=$((${EPOCHREALTIME//[!0-9]/} - started))
+    printf 'wine.sh: %s ended with status %d, %d.%02d s after start %d of %d at %(%T)T\n' \
+      "$1" "$status" $((took / 1000000)) $((took % 1000000 / 10000)) "$attempt" "$attempts" \
+      $((started / 1000000)) >>"$errors"
+  fi
   if ! grep -qF -- "$start_failure" "$errors" || ((attempt == attempts)); then
     break
   fi

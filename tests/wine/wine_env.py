@@ -1,43 +1,58 @@
-"""How the tests start Wine: one prefix per test run, silenced, and for 32-bit
-programs the emulation setting that lets Wine's 32-bit loader run here."""
+"""How the tests start Wine: one prefix per test run, every run through
+scripts/wine.sh (which sets Wine's environment), and a run that fails shows
+what Wine said."""
 import argparse
 import concurrent.futures
 import os
 import pathlib
 import subprocess
+import sys
 import tempfile
 
+SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
 WINESERVER = "/usr/lib/wine/wineserver"
 # Starts a program under Wine again when Wine could not start it at all.
-WINE_SH = str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "wine.sh")
-# Large enough for Wine's shared user data, small enough that qemu finds
-# room quickly (larger values make every 32-bit run far slower).
-QEMU_RESERVED_VA = "0x81000000"
+WINE_SH = str(SCRIPTS / "wine.sh")
 
 
 def environment(prefix):
-    env = dict(os.environ)
+    """The environment of a Wine call on the prefix. What Wine is told
+    beyond the prefix, wine.sh sets; a setting left in the caller's shell
+    would change it, so none is passed on."""
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("WINEDEBUG", "WINEDLLOVERRIDES", "QEMU_RESERVED_VA", "DISPLAY")}
     env["WINEPREFIX"] = str(pathlib.Path(prefix).resolve())
-    env["WINEDEBUG"] = "-all"
-    env["QEMU_RESERVED_VA"] = QEMU_RESERVED_VA
-    # No .NET or HTML engine: nothing here needs them, and a new prefix
-    # would otherwise try to install them (a third of its boot time).
-    env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
-    env.pop("DISPLAY", None)
     return env
 
 
 def run(prefix, args, cwd=None, timeout=120):
     """Runs a Windows command line under Wine; returns (status, stdout bytes).
-    What Wine says on stderr goes to the test's own stderr."""
-    # Output goes to a file, not a pipe: Wine's helper processes (services,
+    A run that does not end with status 0 (or not at all) prints on stderr
+    what Wine said, its error channel included, and how long it took; a
+    passing run's words are dropped."""
+    # Output goes to files, not pipes: Wine's helper processes (services,
     # explorer) outlive the call and would hold a pipe open until they end.
-    # wine.sh gives Wine a file for stderr too.
-    with tempfile.TemporaryFile() as out:
-        done = subprocess.run([WINE_SH, *args], env=environment(prefix), cwd=cwd,
-                              stdin=subprocess.DEVNULL, stdout=out, timeout=timeout)
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as said:
+        command = [WINE_SH, "--errors", *args]
+        try:
+            status = subprocess.run(command, env=environment(prefix), cwd=cwd, stdin=subprocess.DEVNULL,
+                                    stdout=out, stderr=said, timeout=timeout).returncode
+        except subprocess.TimeoutExpired:
+            explain(args, f"did not end within {timeout} s", said)
+            raise
+        if status != 0:
+            explain(args, f"ended with status {status}", said)
         out.seek(0)
-        return done.returncode, out.read()
+        return status, out.read()
+
+
+def explain(args, what, said):
+    said.seek(0)
+    words = said.read().decode("utf-8", "replace").rstrip("\n") or "(nothing)"
+    indented = "".join(f"  {line}\n" for line in words.split("\n"))
+    # One write, so that runs side by side do not mix their lines.
+    sys.stderr.write(f"Wine run {' '.join(args)} {what}; Wine said:\n{indented}")
+    sys.stderr.flush()
 
 
 def run_at_once(prefix, commands, cwd=None):
