@@ -11,10 +11,15 @@
 # is the same), and each start ends with a line giving its status and time.
 #
 # Now and then Wine cannot start a process at all: it cannot map the shared
-# user data (its fixed address taken, it seems by chance), says so and exits
-# before the program's first instruction. Such a launch wrote nothing and
-# says nothing about the program, so it is made again, at most twice more,
-# with a note on standard error. Any other failure is the program's own.
+# user data, the page the system shares with every process, and exits with
+# status 1 before the program's first instruction. It says so in one of
+# three ways: the page's fixed address was taken before Wine could reserve
+# it, or the page's section could not be opened or mapped. The last two are
+# said only on Wine's error channel for its memory code, which therefore
+# stays on: without it such a launch ends with status 1 and not a word. Such
+# a launch wrote nothing and says nothing about the program, so it is made
+# again, at most twice more, with a note on standard error. A launch that
+# ended with status 0, and every other failure, are the program's own.
 set -uo pipefail
 explain=0
 if [ "${1:-}" = --errors ]; then
@@ -23,9 +28,14 @@ if [ "${1:-}" = --errors ]; then
   shift
 fi
 . "$(dirname "$0")/wine-env.sh"
+export WINEDEBUG="$WINEDEBUG,err+virtual"
 # The Wine loader; its tests put a stand-in here.
 wine64="${OSKAVEL_WINE64:-/usr/lib/wine/wine64}"
-start_failure='wine: failed to map the shared user data'
+start_failures=(
+  -e 'wine: failed to map the shared user data'
+  -e ':err:virtual:[[:alnum:]_]+ failed to open the USD section'
+  -e ':err:virtual:[[:alnum:]_]+ failed to remap the process USD'
+)
 attempts=3
 errors="$(mktemp)"
 trap 'rm -f "$errors"' EXIT
@@ -40,7 +50,7 @@ for ((attempt = 1; ; attempt++)); do
       "$1" "$status" $((took / 1000000)) $((took % 1000000 / 10000)) "$attempt" "$attempts" \
       $((started / 1000000)) >>"$errors"
   fi
-  if ! grep -qF -- "$start_failure" "$errors" || ((attempt == attempts)); then
+  if ((status == 0 || attempt == attempts)) || ! grep -qE "${start_failures[@]}" "$errors"; then
     break
   fi
   echo "wine.sh: Wine could not start $1 (attempt $attempt of $attempts), starting it again:" >&2
