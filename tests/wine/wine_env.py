@@ -27,9 +27,9 @@ def environment(prefix):
 
 def run(prefix, args, cwd=None, timeout=120):
     """Runs a Windows command line under Wine; returns (status, stdout bytes).
-    A run that does not end with status 0 (or not at all) prints on stderr
-    what Wine said, its error channel included, and how long it took; a
-    passing run's words are dropped."""
+    A run that does not end with status 0 prints on stderr what Wine said,
+    its error channel included, and how long each start took; a passing
+    run's words are dropped."""
     # Output goes to files, not pipes: Wine's helper processes (services,
     # explorer) outlive the call and would hold a pipe open until they end.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as said:
@@ -38,7 +38,9 @@ def run(prefix, args, cwd=None, timeout=120):
             status = subprocess.run(command, env=environment(prefix), cwd=cwd, stdin=subprocess.DEVNULL,
                                     stdout=out, stderr=said, timeout=timeout).returncode
         except subprocess.TimeoutExpired:
-            explain(args, f"did not end within {timeout} s", said)
+            # wine.sh gives Wine's words once Wine has ended, so a run
+            # stopped here leaves none.
+            sys.stderr.write(f"Wine run {' '.join(args)} did not end within {timeout} s\n")
             raise
         if status != 0:
             explain(args, f"ended with status {status}", said)
