@@ -5,6 +5,7 @@ import argparse
 import concurrent.futures
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -13,6 +14,8 @@ SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
 WINESERVER = "/usr/lib/wine/wineserver"
 # Starts a program under Wine again when Wine could not start it at all.
 WINE_SH = str(SCRIPTS / "wine.sh")
+# A line of Wine's error channel ("0024:err:virtual:...").
+ERROR_LINE = re.compile(rb"^[0-9a-f]+:err:", re.MULTILINE)
 
 
 def environment(prefix):
@@ -27,9 +30,9 @@ def environment(prefix):
 
 def run(prefix, args, cwd=None, timeout=120):
     """Runs a Windows command line under Wine; returns (status, stdout bytes).
-    A run that does not end with status 0 prints on stderr what Wine said,
-    its error channel included, and how long each start took; a passing
-    run's words are dropped."""
+    A run that does not end with status 0, or in which Wine reported an
+    error, prints on stderr what Wine said (its error channel is on) and how
+    long each start took; a passing run's words are dropped."""
     # Output goes to files, not pipes: Wine's helper processes (services,
     # explorer) outlive the call and would hold a pipe open until they end.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as said:
@@ -42,15 +45,19 @@ def run(prefix, args, cwd=None, timeout=120):
             # stopped here leaves none.
             sys.stderr.write(f"Wine run {' '.join(args)} did not end within {timeout} s\n")
             raise
+        said.seek(0)
         if status != 0:
-            explain(args, f"ended with status {status}", said)
+            explain(args, f"ended with status {status}", said.read())
+        elif (words := said.read()) and ERROR_LINE.search(words):
+            # A process that the program started could not start, or the
+            # like: the program's output may show it, so say why.
+            explain(args, "ended with status 0, but Wine reported an error", words)
         out.seek(0)
         return status, out.read()
 
 
 def explain(args, what, said):
-    said.seek(0)
-    words = said.read().decode("utf-8", "replace").rstrip("\n") or "(nothing)"
+    words = said.decode("utf-8", "replace").rstrip("\n") or "(nothing)"
     indented = "".join(f"  {line}\n" for line in words.split("\n"))
     # One write, so that runs side by side do not mix their lines.
     sys.stderr.write(f"Wine run {' '.join(args)} {what}; Wine said:\n{indented}")
