@@ -14,8 +14,9 @@ SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
 WINESERVER = "/usr/lib/wine/wineserver"
 # Starts a program under Wine again when Wine could not start it at all.
 WINE_SH = str(SCRIPTS / "wine.sh")
-# A line of Wine's error channel ("0024:err:virtual:...").
-ERROR_LINE = re.compile(rb"^[0-9a-f]+:err:", re.MULTILINE)
+# A line of Wine's error channel ("0024:err:virtual:..."), also as quoted in
+# wine.sh's note of a launch that it made again.
+ERROR_LINE = re.compile(rb"^ *[0-9a-f]+:err:", re.MULTILINE)
 
 
 def environment(prefix):
