@@ -12,14 +12,14 @@
 #
 # Now and then Wine cannot start a process at all: it cannot map the shared
 # user data, the page the system shares with every process, and exits with
-# status 1 before the program's first instruction. It says so in one of
-# three ways: the page's fixed address was taken before Wine could reserve
-# it, or the page's section could not be opened or mapped. The last two are
-# said only on Wine's error channel for its memory code, which therefore
-# stays on: without it such a launch ends with status 1 and not a word. Such
-# a launch wrote nothing and says nothing about the program, so it is made
-# again, at most twice more, with a note on standard error. A launch that
-# ended with status 0, and every other failure, are the program's own.
+# status 1 before the program's first instruction. It says so ("wine: failed
+# to map the shared user data: c0000018", the page's address taken; or "failed
+# to open the USD section", "failed to remap the process USD") only on the
+# error channel of its memory code, which therefore stays on: without it
+# such a launch ends with status 1 and not a word. Such a launch wrote
+# nothing and says nothing about the program, so it is made again, at most
+# twice more, with a note on standard error. A launch that ended with status
+# 0, and every other failure, are the program's own.
 set -uo pipefail
 explain=0
 if [ "${1:-}" = --errors ]; then
@@ -56,5 +56,10 @@ for ((attempt = 1; ; attempt++)); do
   echo "wine.sh: Wine could not start $1 (attempt $attempt of $attempts), starting it again:" >&2
   sed 's/^/  /' "$errors" >&2
 done
+# A process that the program started may have met the same failure; the
+# program ran, so it is not made again here, but its caller learns of it.
+if ((status == 0)) && grep -qE "${start_failures[@]}" "$errors"; then
+  echo "wine.sh: Wine could not start a process that $1 started" >>"$errors"
+fi
 cat "$errors" >&2
 exit "$status"

@@ -105,9 +105,11 @@ def check_narrow_and_explained(launcher, fail):
     program's."""
     command = [str(SCRIPTS / "wine.sh"), "oskavel.exe", "/batch"]
     done, launched = launcher.run(command, 1, START_FAILURE, failed_status=0)
-    if (done.returncode, launched) != (0, 1):
-        fail(f"wine.sh, start-failure words but status 0: (status, launches) "
-             f"{(done.returncode, launched)}, expected (0, 1)")
+    inner = "wine.sh: Wine could not start a process that oskavel.exe started"
+    if (done.returncode, launched, inner in done.stderr) != (0, 1, True):
+        fail(f"wine.sh, start-failure words but status 0: (status, launches, note of the inner "
+             f"failure) {(done.returncode, launched, inner in done.stderr)}, expected (0, 1, True)"
+             f"\n{done.stderr}")
     done, launched = launcher.run([command[0], "--errors", *command[1:]], 1, USD_NOT_OPENED, 5)
     ends = re.findall(r"^ *wine\.sh: oskavel\.exe ended with status (\d+), [0-9.]+ s after start (\d) of 3",
                       done.stderr, re.MULTILINE)

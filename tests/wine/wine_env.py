@@ -14,9 +14,13 @@ SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
 WINESERVER = "/usr/lib/wine/wineserver"
 # Starts a program under Wine again when Wine could not start it at all.
 WINE_SH = str(SCRIPTS / "wine.sh")
-# A line of Wine's error channel ("0024:err:virtual:..."), also as quoted in
+# wine.sh's note that Wine could not start a process that the program started.
+INNER_START_FAILURE = b"wine.sh: Wine could not start a process that "
+INNER_ATTEMPTS = 3
+# A line of Wine's error channel ("0024:err:virtual:...", without the thread
+# number before the process has its first thread), also as quoted in
 # wine.sh's note of a launch that it made again.
-ERROR_LINE = re.compile(rb"^ *[0-9a-f]+:err:", re.MULTILINE)
+ERROR_LINE = re.compile(rb"^ *(?:[0-9a-f]+:)?err:", re.MULTILINE)
 
 
 def environment(prefix):
@@ -33,7 +37,24 @@ def run(prefix, args, cwd=None, timeout=120):
     """Runs a Windows command line under Wine; returns (status, stdout bytes).
     A run that does not end with status 0, or in which Wine reported an
     error, prints on stderr what Wine said (its error channel is on) and how
-    long each start took; a passing run's words are dropped."""
+    long each start took; a passing run's words are dropped. A run in which
+    Wine could not start a process that the program started (the exe inside
+    a recipe's FOR /F) is made again, at most three in all: the program's
+    output then shows Wine's failure, not the program's."""
+    for attempt in range(1, INNER_ATTEMPTS + 1):
+        status, output, words = run_once(prefix, args, cwd, timeout)
+        inner = INNER_START_FAILURE in words
+        if status != 0:
+            explain(args, f"ended with status {status}", words)
+        elif inner or ERROR_LINE.search(words):
+            explain(args, f"ended with status 0, but Wine reported an error (attempt {attempt} of "
+                          f"{INNER_ATTEMPTS})", words)
+        if status != 0 or not inner or attempt == INNER_ATTEMPTS:
+            return status, output
+
+
+def run_once(prefix, args, cwd, timeout):
+    """(status, stdout, what Wine said) of one run through wine.sh."""
     # Output goes to files, not pipes: Wine's helper processes (services,
     # explorer) outlive the call and would hold a pipe open until they end.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as said:
@@ -46,15 +67,9 @@ def run(prefix, args, cwd=None, timeout=120):
             # stopped here leaves none.
             sys.stderr.write(f"Wine run {' '.join(args)} did not end within {timeout} s\n")
             raise
-        said.seek(0)
-        if status != 0:
-            explain(args, f"ended with status {status}", said.read())
-        elif (words := said.read()) and ERROR_LINE.search(words):
-            # A process that the program started could not start, or the
-            # like: the program's output may show it, so say why.
-            explain(args, "ended with status 0, but Wine reported an error", words)
         out.seek(0)
-        return status, out.read()
+        said.seek(0)
+        return status, out.read(), said.read()
 
 
 def explain(args, what, said):
