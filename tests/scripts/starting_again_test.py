@@ -16,7 +16,9 @@ import tempfile
 
 SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
 START_FAILURE = "wine: failed to map the shared user data: c0000018"
-# Said only on Wine's error channel for its memory code.
+# Said only on Wine's error channel for its memory code; the first as Wine
+# said it here, before the process had a thread to number its lines.
+ADDRESS_TAKEN = "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"
 USD_NOT_OPENED = "0024:err:virtual:virtual_map_user_shared_data failed to open the USD section: c0000022"
 USD_NOT_MAPPED = "0024:err:virtual:virtual_map_user_shared_data failed to remap the process USD: 5"
 OTHER_FAILURE = "err:winecfg:initialize RegOpenKey failed on wine config key (5)"
@@ -30,7 +32,7 @@ count=$(( $(cat "$COUNTER" 2>/dev/null || echo 0) + 1 ))
 echo "$count" >"$COUNTER"
 if [ "$count" -le "$FAILING" ]; then
   case "$FAILURE" in
-    *:err:virtual:*) [[ ",$WINEDEBUG," =~ ,err\\+(all|virtual), ]] && echo "$FAILURE" >&2 ;;
+    *err:virtual:*) [[ ",$WINEDEBUG," =~ ,err\\+(all|virtual), ]] && echo "$FAILURE" >&2 ;;
     *) echo "$FAILURE" >&2 ;;
   esac
   exit "${FAILED_STATUS:-1}"
@@ -51,6 +53,7 @@ WINE_SH_CASES = [
     ("one start fails", 1, START_FAILURE, 0, 0, 2, RAN),
     ("two starts fail", 2, START_FAILURE, 3, 3, 3, RAN),
     ("every start fails: gives up after three", 5, START_FAILURE, 0, 1, 3, ""),
+    ("shared data's address taken, error channel", 1, ADDRESS_TAKEN, 0, 0, 2, RAN),
     ("shared data's section not opened", 1, USD_NOT_OPENED, 0, 0, 2, RAN),
     ("shared data's section not mapped", 2, USD_NOT_MAPPED, 0, 0, 3, RAN),
 ]
