@@ -38,8 +38,8 @@ def run(prefix, args, cwd=None, timeout=120):
     A run that does not end with status 0, or in which Wine reported an
     error, prints on stderr what Wine said (its error channel is on) and how
     long each start took; a passing run's words are dropped. A run in which
-    Wine could not start a process that the program started (the exe inside
-    a recipe's FOR /F) is made again, at most three in all: the program's
+    Wine could not start a process that the program started (the cmd that a
+    recipe's FOR /F starts) is made again, at most three in all: the program's
     output then shows Wine's failure, not the program's."""
     for attempt in range(1, INNER_ATTEMPTS + 1):
         status, output, words = run_once(prefix, args, cwd, timeout)
