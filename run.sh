@@ -26,9 +26,7 @@ if "$root/scripts/set-platform.sh" names "$build" 32 | grep -qxF -- "$windows"; 
   export WINEARCH=win32
 fi
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all QEMU_RESERVED_VA=0x81000000
-# No .NET or HTML engine: the utility needs neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$prefix"
 {
   "$root/scripts/install-deps.sh"
   if [ "$build" = win32 ] && ! "$root/scripts/setup-emulation.sh"; then
@@ -36,10 +34,20 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
     exit 1
   fi
   "$root/scripts/build.sh" "$build"
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  # A prefix counts as made only once its first boot has ended well: one
+  # that stopped half way is made anew, not taken as it is.
+  if [ ! -f "$WINEPREFIX/oskavel-prefix-made" ]; then
     echo "run.sh: making a Wine prefix (once, about half a minute)..."
-    "$root/scripts/wine.sh" wineboot -i >/dev/null 2>&1
-    /usr/lib/wine/wineserver -w
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    if ! "$root/scripts/wine.sh" --errors wineboot -i </dev/null \
+        >"$WINEPREFIX/oskavel-prefix.log" 2>&1 || ! /usr/lib/wine/wineserver -w; then
+      echo "run.sh: making the Wine prefix $WINEPREFIX failed; Wine said:"
+      sed 's/^/  /' "$WINEPREFIX/oskavel-prefix.log"
+      exit 1
+    fi
+    touch "$WINEPREFIX/oskavel-prefix-made"
   fi
   "$root/scripts/set-platform.sh" apply "$WINEPREFIX" "$build" "$windows"
 } >&2

@@ -24,10 +24,10 @@ HEAP_CALLS = {"malloc", "calloc", "realloc", "free", "_strdup", "_wcsdup",
               "RtlReAllocateHeap", "RtlFreeHeap", "LocalAlloc", "GlobalAlloc",
               "VirtualAlloc"}
 RELAY_CALL = re.compile(r"Call [\w.]+\.(\w+)\(.*\) ret=([0-9a-f]+)$")
-# Now and then Wine cannot start a process at all ("failed to map the shared
-# user data": the address it needs was taken by chance), about once in a
-# thousand launches here, whatever the program. Such a run says nothing about
-# the program: it is run again, and counted. A command that fails twice in a
+# Now and then Wine cannot start a process at all: it cannot map the shared
+# user data (see scripts/wine.sh) and ends with status 1, whatever the
+# program, in the benchmark's runs (Wine quiet) without a word. Such a run
+# says nothing about the program: it is run again, and counted. A command that fails twice in a
 # row, or in more than 1% of hyperfine's runs, stops the benchmark.
 START_ATTEMPTS = 2
 MOST_FAILED_SHARE = 0.01

@@ -19,8 +19,7 @@ for build in win64 win32; do
     cat "build/$build.empty.log" >&2; exit 1; }
 done
 
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or HTML engine in the prefix
+. scripts/wine-env.sh
 export WINEPREFIX="$root/build/bench-wineprefix"
 unset DISPLAY
 wine=/usr/lib/wine/wine64
@@ -31,8 +30,13 @@ if [ ! -f "$WINEPREFIX/.bench-ready" ]; then
   echo "Making the Wine prefix (once)..."
   "$wineserver" -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"
-  "$wine" wineboot -i >/dev/null 2>&1
-  "$wineserver" -w
+  mkdir -p "$WINEPREFIX"
+  if ! scripts/wine.sh --errors wineboot -i </dev/null >"$WINEPREFIX/bench-boot.log" 2>&1 ||
+      ! "$wineserver" -w; then
+    echo "bench: making the Wine prefix failed; Wine said:" >&2
+    sed 's/^/  /' "$WINEPREFIX/bench-boot.log" >&2
+    exit 1
+  fi
   touch "$WINEPREFIX/.bench-ready"
 fi
 # One server for all runs, so that no run pays for starting it or for the

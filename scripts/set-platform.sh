@@ -125,7 +125,7 @@ setting_call() {
   local prefix=$1; shift
   local log="$prefix/oskavel-platform.log" attempt
   for attempt in 1 2; do
-    WINEDEBUG=-all,err+all "$here/wine.sh" "$@" </dev/null >"$log" 2>&1 && return 0
+    "$here/wine.sh" --errors "$@" </dev/null >"$log" 2>&1 && return 0
     echo "set-platform.sh: '$*' failed (attempt $attempt of 2); Wine said:" >&2
     sed 's/^/  /' "$log" >&2
   done
@@ -149,7 +149,7 @@ apply() {
     echo "set-platform.sh: '$name' is a $row_windows-bit Windows, $prefix is a $prefix_windows-bit prefix" >&2
     exit 2
   fi
-  export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX="$prefix"
   rm -f "$state"
   setting_call "$prefix" winecfg -v "$row_setting"
   local reg="$prefix/oskavel-platform.reg"

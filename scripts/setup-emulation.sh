@@ -10,7 +10,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 loader=/usr/lib/wine/wine          # Wine's 32-bit loader (package wine32:i386)
 binfmt=/proc/sys/fs/binfmt_misc
-export QEMU_RESERVED_VA=0x81000000
+. "$here/wine-env.sh"  # the emulator's reserved range, as every Wine run has it
 
 runs_32bit() { "$loader" --version >/dev/null 2>&1; }
 

@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
-# wine.sh PROGRAM [ARGS...]: runs a Windows program under 64-bit Wine (which
-# also starts 32-bit ones), in the prefix and with the settings the caller's
-# environment names. Standard output is the program's, untouched; standard
-# error is Wine's and the program's, given once the program has ended; the
-# exit status is the program's.
+# wine.sh [--errors] PROGRAM [ARGS...]: runs a Windows program under Wine (its
+# 64-bit loader, which also starts 32-bit programs, or in a 32-bit prefix its
+# 32-bit one), in the prefix that the caller's WINEPREFIX names, with the
+# settings of wine-env.sh where the caller set none. Standard output is the
+# program's, untouched; standard error is Wine's and the program's, given once
+# the program has ended; the exit status is the program's.
+#
+# --errors is for a log that the caller shows only when the run went wrong:
+# Wine's error channel is on (its other channels stay off, so standard output
+# is the same), and each start ends with a line giving its status and time.
 #
 # Now and then Wine cannot start a process at all: it cannot map the shared
-# user data (its fixed address taken, it seems by chance), says so and exits
-# before the program's first instruction. Such a launch wrote nothing and
-# says nothing about the program, so it is made again, at most twice more,
-# with a note on standard error. Any other failure is the program's own.
+# user data, the page the system shares with every process, and exits with
+# status 1 before the program's first instruction. It says so ("wine: failed
+# to map the shared user data: c0000018", the page's address taken; or "failed
+# to open the USD section", "failed to remap the process USD") only on the
+# error channel of its memory code, which therefore stays on: without it
+# such a launch ends with status 1 and not a word. Such a launch wrote
+# nothing and says nothing about the program, so it is made again, at most
+# twice more, with a note on standard error. A launch that ended with status
+# 0, and every other failure, are the program's own.
 set -uo pipefail
+explain=0
+if [ "${1:-}" = --errors ]; then
+  explain=1
+  export WINEDEBUG=-all,err+all
+  shift
+fi
+. "$(dirname "$0")/wine-env.sh"
+export WINEDEBUG="$WINEDEBUG,err+virtual"
 # The Wine loader; its tests put a stand-in here. A 32-bit prefix
 # (WINEARCH=win32 when made, `#arch=win32` in its registry since) takes
 # Wine's 32-bit loader: the 64-bit one refuses such a prefix.
@@ -19,19 +37,35 @@ if [ -z "${OSKAVEL_WINE64:-}" ] && { [ "${WINEARCH:-}" = win32 ] ||
   head -n 10 "${WINEPREFIX:-$HOME/.wine}/system.reg" 2>/dev/null | grep -qx '#arch=win32'; }; then
   wine64=/usr/lib/wine/wine
 fi
-start_failure='wine: failed to map the shared user data'
+start_failures=(
+  -e 'wine: failed to map the shared user data'
+  -e ':err:virtual:[[:alnum:]_]+ failed to open the USD section'
+  -e ':err:virtual:[[:alnum:]_]+ failed to remap the process USD'
+)
 attempts=3
 errors="$(mktemp)"
 trap 'rm -f "$errors"' EXIT
 
 for ((attempt = 1; ; attempt++)); do
   status=0
+  started=${EPOCHREALTIME//[!0-9]/}  # microseconds
   "$wine64" "$@" 2>"$errors" || status=$?
-  if ! grep -qF -- "$start_failure" "$errors" || ((attempt == attempts)); then
+  if ((explain)); then
+    took=$((${EPOCHREALTIME//[!0-9]/} - started))
+    printf 'wine.sh: %s ended with status %d, %d.%02d s after start %d of %d at %(%T)T\n' \
+      "$1" "$status" $((took / 1000000)) $((took % 1000000 / 10000)) "$attempt" "$attempts" \
+      $((started / 1000000)) >>"$errors"
+  fi
+  if ((status == 0 || attempt == attempts)) || ! grep -qE "${start_failures[@]}" "$errors"; then
     break
   fi
   echo "wine.sh: Wine could not start $1 (attempt $attempt of $attempts), starting it again:" >&2
   sed 's/^/  /' "$errors" >&2
 done
+# A process that the program started may have met the same failure; the
+# program ran, so it is not made again here, but its caller learns of it.
+if ((status == 0)) && grep -qE "${start_failures[@]}" "$errors"; then
+  echo "wine.sh: Wine could not start a process that $1 started" >>"$errors"
+fi
 cat "$errors" >&2
 exit "$status"

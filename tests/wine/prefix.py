@@ -6,6 +6,7 @@ import pathlib
 import shutil
 import subprocess
 import sys
+import tempfile
 
 import wine_env
 
@@ -32,11 +33,18 @@ def main():
     if action == "make":
         subprocess.run([wine_env.WINESERVER, "-k"], env=env, capture_output=True)
         shutil.rmtree(prefix, ignore_errors=True)
-        subprocess.run([wine_env.WINE_SH, "wineboot", "-i"], env=env, check=True, timeout=600,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        # Settings may only change once the first boot has finished.
-        subprocess.run([wine_env.WINESERVER, "-w"], env=env, check=True, timeout=600)
+        # Settings may only change once the first boot has finished (-w).
+        # Output goes to a file: the prefix's helpers outlive wineboot and
+        # would hold a pipe open.
+        for command in ([wine_env.WINE_SH, "--errors", "wineboot", "-i"], [wine_env.WINESERVER, "-w"]):
+            with tempfile.TemporaryFile() as said:
+                status = subprocess.run(command, env=env, timeout=600, stdin=subprocess.DEVNULL,
+                                        stdout=said, stderr=subprocess.STDOUT).returncode
+                if status != 0:
+                    said.seek(0)
+                    print(f"making the Wine prefix failed: {' '.join(command)} ended with status "
+                          f"{status}; Wine said:\n{said.read().decode('utf-8', 'replace')}", end="")
+                    return 1
         # One server for the whole run: otherwise each test pays for
         # starting it anew (seconds per Wine call instead of a tenth).
         # Its own output goes nowhere, so that no caller waits on a pipe

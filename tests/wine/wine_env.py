@@ -1,43 +1,83 @@
-"""How the tests start Wine: one prefix per test run, silenced, and for 32-bit
-programs the emulation setting that lets Wine's 32-bit loader run here."""
+"""How the tests start Wine: one prefix per test run, every run through
+scripts/wine.sh (which sets Wine's environment), and a run that fails shows
+what Wine said."""
 import argparse
 import concurrent.futures
 import os
 import pathlib
+import re
 import subprocess
+import sys
 import tempfile
 
+SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
 WINESERVER = "/usr/lib/wine/wineserver"
 # Starts a program under Wine again when Wine could not start it at all.
-WINE_SH = str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "wine.sh")
-# Large enough for Wine's shared user data, small enough that qemu finds
-# room quickly (larger values make every 32-bit run far slower).
-QEMU_RESERVED_VA = "0x81000000"
+WINE_SH = str(SCRIPTS / "wine.sh")
+# wine.sh's note that Wine could not start a process that the program started.
+INNER_START_FAILURE = b"wine.sh: Wine could not start a process that "
+INNER_ATTEMPTS = 3
+# A line of Wine's error channel ("0024:err:virtual:...", without the thread
+# number before the process has its first thread), also as quoted in
+# wine.sh's note of a launch that it made again.
+ERROR_LINE = re.compile(rb"^ *(?:[0-9a-f]+:)?err:", re.MULTILINE)
 
 
 def environment(prefix):
-    env = dict(os.environ)
+    """The environment of a Wine call on the prefix. What Wine is told
+    beyond the prefix, wine.sh sets; a setting left in the caller's shell
+    would change it, so none is passed on."""
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("WINEDEBUG", "WINEDLLOVERRIDES", "QEMU_RESERVED_VA", "DISPLAY")}
     env["WINEPREFIX"] = str(pathlib.Path(prefix).resolve())
-    env["WINEDEBUG"] = "-all"
-    env["QEMU_RESERVED_VA"] = QEMU_RESERVED_VA
-    # No .NET or HTML engine: nothing here needs them, and a new prefix
-    # would otherwise try to install them (a third of its boot time).
-    env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
-    env.pop("DISPLAY", None)
     return env
 
 
 def run(prefix, args, cwd=None, timeout=120):
     """Runs a Windows command line under Wine; returns (status, stdout bytes).
-    What Wine says on stderr goes to the test's own stderr."""
-    # Output goes to a file, not a pipe: Wine's helper processes (services,
+    A run that does not end with status 0, or in which Wine reported an
+    error, prints on stderr what Wine said (its error channel is on) and how
+    long each start took; a passing run's words are dropped. A run in which
+    Wine could not start a process that the program started (the cmd that a
+    recipe's FOR /F starts) is made again, at most three in all: the program's
+    output then shows Wine's failure, not the program's."""
+    for attempt in range(1, INNER_ATTEMPTS + 1):
+        status, output, words = run_once(prefix, args, cwd, timeout)
+        inner = INNER_START_FAILURE in words
+        if status != 0:
+            explain(args, f"ended with status {status}", words)
+        elif inner or ERROR_LINE.search(words):
+            explain(args, f"ended with status 0, but Wine reported an error (attempt {attempt} of "
+                          f"{INNER_ATTEMPTS})", words)
+        if status != 0 or not inner or attempt == INNER_ATTEMPTS:
+            return status, output
+
+
+def run_once(prefix, args, cwd, timeout):
+    """(status, stdout, what Wine said) of one run through wine.sh."""
+    # Output goes to files, not pipes: Wine's helper processes (services,
     # explorer) outlive the call and would hold a pipe open until they end.
-    # wine.sh gives Wine a file for stderr too.
-    with tempfile.TemporaryFile() as out:
-        done = subprocess.run([WINE_SH, *args], env=environment(prefix), cwd=cwd,
-                              stdin=subprocess.DEVNULL, stdout=out, timeout=timeout)
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as said:
+        command = [WINE_SH, "--errors", *args]
+        try:
+            status = subprocess.run(command, env=environment(prefix), cwd=cwd, stdin=subprocess.DEVNULL,
+                                    stdout=out, stderr=said, timeout=timeout).returncode
+        except subprocess.TimeoutExpired:
+            # wine.sh gives Wine's words once Wine has ended, so a run
+            # stopped here leaves none.
+            sys.stderr.write(f"Wine run {' '.join(args)} did not end within {timeout} s\n")
+            raise
         out.seek(0)
-        return done.returncode, out.read()
+        said.seek(0)
+        return status, out.read(), said.read()
+
+
+def explain(args, what, said):
+    words = said.decode("utf-8", "replace").rstrip("\n") or "(nothing)"
+    indented = "".join(f"  {line}\n" for line in words.split("\n"))
+    # One write, so that runs side by side do not mix their lines.
+    sys.stderr.write(f"Wine run {' '.join(args)} {what}; Wine said:\n{indented}")
+    sys.stderr.flush()
 
 
 def run_at_once(prefix, commands, cwd=None):

@@ -1,0 +1,13 @@
+# Sourced, not run: the environment that every Wine run here gets. A value
+# the caller has set already is kept; the prefix (WINEPREFIX) is always the
+# caller's choice.
+
+# Wine quiet: its notes would bury the program's own words on stderr.
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No .NET or HTML engine: nothing here needs them, and a new prefix would
+# otherwise try to install them (a third of its boot time).
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# For 32-bit programs under qemu-user: large enough for Wine's shared user
+# data, small enough that qemu finds room quickly (larger values make every
+# 32-bit run far slower).
+export QEMU_RESERVED_VA="${QEMU_RESERVED_VA:-0x81000000}"
