@@ -14,6 +14,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
+
 SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
 START_FAILURE = "wine: failed to map the shared user data: c0000018"
 # Said only on Wine's error channel for its memory code; the first as Wine
@@ -144,16 +147,14 @@ def check_apply(launcher, folder, fail):
 
 
 def main():
-    failures = []
+    failures = Failures()
     with tempfile.TemporaryDirectory() as name:
         folder = pathlib.Path(name)
         launcher = Launcher(folder)
-        check_wine_sh(launcher, failures.append)
-        check_narrow_and_explained(launcher, failures.append)
-        check_apply(launcher, folder, failures.append)
-    for failure in failures:
-        print("FAIL " + failure)
-    return 1 if failures else 0
+        check_wine_sh(launcher, failures.add)
+        check_narrow_and_explained(launcher, failures.add)
+        check_apply(launcher, folder, failures.add)
+    return failures.report()
 
 
 if __name__ == "__main__":

@@ -10,6 +10,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402,F401  (the Wine tests' failure list)
+
 SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
 WINESERVER = "/usr/lib/wine/wineserver"
 # Starts a program under Wine again when Wine could not start it at all.
@@ -97,24 +100,6 @@ def parse_answers(text):
         if separator and not line.startswith("#"):
             answers[key.strip()] = value.strip()
     return answers
-
-
-class Failures:
-    """What a test found wrong, printed as FAIL lines at the end."""
-
-    def __init__(self):
-        self.items = []
-
-    def check(self, condition, what):
-        if not condition:
-            self.items.append(what)
-        return condition
-
-    def report(self):
-        """Prints the failures; the test's exit status."""
-        for item in self.items:
-            print("FAIL " + item)
-        return 1 if self.items else 0
 
 
 def windows_path(path):
