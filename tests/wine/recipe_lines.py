@@ -27,6 +27,7 @@ from simulator import simulate  # noqa: E402
 # The rows of the README's table of answers, and the case that makes each line.
 LINES = {
     "Windows 11 Pro 24H2 on x64": "summary_windows11_pro_24h2",
+    "Windows 10 Pro 22H2 on a 32-bit PC": "summary_windows10_x86",
     "Windows 11 on ARM": "summary_windows11_on_arm",
     "Windows 10 on ARM": "summary_windows10_on_arm",
     "Thirteen words (Not recognized)": "summary_architecture_not_recognized",
