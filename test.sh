@@ -32,8 +32,10 @@ run_ctest() {
 }
 
 start=$SECONDS
-run_ctest host
-run_ctest host-asan
+# The host tests share nothing, and most of their time is the compiler
+# refusing bad formats: they run side by side.
+run_ctest host -j"$(nproc)"
+run_ctest host-asan -j"$(nproc)"
 run_ctest fuzz -L fuzz
 run_ctest win64
 if [ "$emulation" = ok ]; then
