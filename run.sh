@@ -21,7 +21,7 @@ esac
 # that runs 32-bit programs natively.
 "$root/scripts/set-platform.sh" runnable "$windows" || exit 2
 prefix="$root/build/run-prefix"
-if "$root/scripts/set-platform.sh" names "$build" 32 | grep -qxF -- "$windows"; then
+if "$root/scripts/set-platform.sh" describe "$windows" | grep -qx 'windows = 32'; then
   prefix="$root/build/run-prefix32"
   export WINEARCH=win32
 fi
@@ -34,20 +34,9 @@ export WINEPREFIX="$prefix"
     exit 1
   fi
   "$root/scripts/build.sh" "$build"
-  # A prefix counts as made only once its first boot has ended well: one
-  # that stopped half way is made anew, not taken as it is.
   if [ ! -f "$WINEPREFIX/oskavel-prefix-made" ]; then
     echo "run.sh: making a Wine prefix (once, about half a minute)..."
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    if ! "$root/scripts/wine.sh" --errors wineboot -i </dev/null \
-        >"$WINEPREFIX/oskavel-prefix.log" 2>&1 || ! /usr/lib/wine/wineserver -w; then
-      echo "run.sh: making the Wine prefix $WINEPREFIX failed; Wine said:"
-      sed 's/^/  /' "$WINEPREFIX/oskavel-prefix.log"
-      exit 1
-    fi
-    touch "$WINEPREFIX/oskavel-prefix-made"
+    "$root/scripts/make-prefix.sh" "$WINEPREFIX" || exit 1
   fi
   "$root/scripts/set-platform.sh" apply "$WINEPREFIX" "$build" "$windows"
 } >&2

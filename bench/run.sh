@@ -26,18 +26,9 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 # A prefix of our own, made once: its first boot takes minutes and is no
 # part of what is measured.
-if [ ! -f "$WINEPREFIX/.bench-ready" ]; then
+if [ ! -f "$WINEPREFIX/oskavel-prefix-made" ]; then
   echo "Making the Wine prefix (once)..."
-  "$wineserver" -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
-  if ! scripts/wine.sh --errors wineboot -i </dev/null >"$WINEPREFIX/bench-boot.log" 2>&1 ||
-      ! "$wineserver" -w; then
-    echo "bench: making the Wine prefix failed; Wine said:" >&2
-    sed 's/^/  /' "$WINEPREFIX/bench-boot.log" >&2
-    exit 1
-  fi
-  touch "$WINEPREFIX/.bench-ready"
+  scripts/make-prefix.sh "$WINEPREFIX" || exit 1
 fi
 # One server for all runs, so that no run pays for starting it or for the
 # prefix's services; ended however this script ends.

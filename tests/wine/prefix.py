@@ -2,8 +2,6 @@
 """make PREFIX [BITS [WINDOWS]]: a fresh Wine prefix for this test run, for
 programs BITS wide, of a 64-bit Windows or with WINDOWS 32 of a 32-bit one;
 stop PREFIX: end its Wine server so nothing lingers after the tests."""
-import pathlib
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -15,11 +13,7 @@ def require_native_32bit():
     """Exits with the skip status, saying why, when this machine's kernel does
     not run 32-bit programs natively: a 32-bit prefix's Wine helpers would all
     run under emulation, which makes it unusable."""
-    script = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "runs-32bit-natively.sh"
-    done = subprocess.run([str(script)], capture_output=True, text=True, timeout=60)
-    if done.returncode != 0:
-        print(f"SKIPPED: no 32-bit Windows prefix: {done.stderr.strip()}")
-        raise SystemExit(wine_env.SKIPPED)
+    wine_env.skip_unless([str(wine_env.SCRIPTS / "runs-32bit-natively.sh")])
 
 
 def main():
@@ -31,20 +25,17 @@ def main():
         require_native_32bit()
         env["WINEARCH"] = "win32"
     if action == "make":
-        subprocess.run([wine_env.WINESERVER, "-k"], env=env, capture_output=True)
-        shutil.rmtree(prefix, ignore_errors=True)
-        # Settings may only change once the first boot has finished (-w).
-        # Output goes to a file: the prefix's helpers outlive wineboot and
-        # would hold a pipe open.
-        for command in ([wine_env.WINE_SH, "--errors", "wineboot", "-i"], [wine_env.WINESERVER, "-w"]):
-            with tempfile.TemporaryFile() as said:
-                status = subprocess.run(command, env=env, timeout=600, stdin=subprocess.DEVNULL,
-                                        stdout=said, stderr=subprocess.STDOUT).returncode
-                if status != 0:
-                    said.seek(0)
-                    print(f"making the Wine prefix failed: {' '.join(command)} ended with status "
-                          f"{status}; Wine said:\n{said.read().decode('utf-8', 'replace')}", end="")
-                    return 1
+        # A fresh prefix for each test run, its first boot finished so that
+        # settings may change. What the script says goes to a file: a pipe
+        # could be held open by what lingers of Wine.
+        with tempfile.TemporaryFile() as said:
+            status = subprocess.run([str(wine_env.SCRIPTS / "make-prefix.sh"), "--fresh", prefix],
+                                    env=env, timeout=600, stdin=subprocess.DEVNULL, stdout=said,
+                                    stderr=subprocess.STDOUT).returncode
+            if status != 0:
+                said.seek(0)
+                print(said.read().decode("utf-8", "replace"), end="")
+                return 1
         # One server for the whole run: otherwise each test pays for
         # starting it anew (seconds per Wine call instead of a tenth).
         # Its own output goes nowhere, so that no caller waits on a pipe
