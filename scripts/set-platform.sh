@@ -21,6 +21,7 @@
 # platform is left. Prints nothing on standard output but what is asked.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/wine-env.sh"  # prefix_is_32bit
 table="$here/platforms.txt"
 # The programs whose per-program setting an old platform sets.
 programs=(oskavel.exe version_probe.exe)
@@ -144,7 +145,7 @@ apply() {
   # A prefix is 32-bit for good once made (its registry says so), and
   # Wine's settings cannot change its width.
   local prefix_windows=64
-  head -n 10 "$prefix/system.reg" 2>/dev/null | grep -qx '#arch=win32' && prefix_windows=32
+  prefix_is_32bit "$prefix" && prefix_windows=32
   if [ "$prefix_windows" != "$row_windows" ]; then
     echo "set-platform.sh: '$name' is a $row_windows-bit Windows, $prefix is a $prefix_windows-bit prefix" >&2
     exit 2

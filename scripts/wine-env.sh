@@ -1,6 +1,6 @@
-# Sourced, not run: the environment that every Wine run here gets. A value
-# the caller has set already is kept; the prefix (WINEPREFIX) is always the
-# caller's choice.
+# Sourced, not run: the environment that every Wine run here gets, and how
+# to tell a prefix's width. A value the caller has set already is kept; the
+# prefix (WINEPREFIX) is always the caller's choice.
 
 # Wine quiet: its notes would bury the program's own words on stderr.
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -11,3 +11,7 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 # data, small enough that qemu finds room quickly (larger values make every
 # 32-bit run far slower).
 export QEMU_RESERVED_VA="${QEMU_RESERVED_VA:-0x81000000}"
+
+# Whether the prefix at $1 is 32-bit: it is so for good once made (WINEARCH
+# at its first boot), and its registry says it.
+prefix_is_32bit() { head -n 10 "$1/system.reg" 2>/dev/null | grep -qx '#arch=win32'; }

@@ -16,10 +16,12 @@
 # to map the shared user data: c0000018", the page's address taken; or "failed
 # to open the USD section", "failed to remap the process USD") only on the
 # error channel of its memory code, which therefore stays on: without it
-# such a launch ends with status 1 and not a word. Such a launch wrote
-# nothing and says nothing about the program, so it is made again, at most
-# twice more, with a note on standard error. A launch that ended with status
-# 0, and every other failure, are the program's own.
+# such a launch ends with status 1 and not a word. A launch that failed with
+# those words is made again, at most twice more, with a note on standard
+# error: either the program never ran, or a process that it started never
+# did (a batch file's FOR /F) and it failed for that. A launch that ended
+# with status 0 is not made again (its caller is told when the words came
+# from a process it started), and every other failure is the program's own.
 set -uo pipefail
 explain=0
 if [ "${1:-}" = --errors ]; then
@@ -34,7 +36,7 @@ export WINEDEBUG="$WINEDEBUG,err+virtual"
 # Wine's 32-bit loader: the 64-bit one refuses such a prefix.
 wine64="${OSKAVEL_WINE64:-/usr/lib/wine/wine64}"
 if [ -z "${OSKAVEL_WINE64:-}" ] && { [ "${WINEARCH:-}" = win32 ] ||
-  head -n 10 "${WINEPREFIX:-$HOME/.wine}/system.reg" 2>/dev/null | grep -qx '#arch=win32'; }; then
+  prefix_is_32bit "${WINEPREFIX:-$HOME/.wine}"; }; then
   wine64=/usr/lib/wine/wine
 fi
 start_failures=(
