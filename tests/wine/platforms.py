@@ -42,10 +42,7 @@ def require_runnable(names):
     """Exits with the skip status, saying why, when this machine cannot run
     one of the platforms (a 32-bit Windows needs 32-bit programs natively)."""
     for name in names:
-        done = subprocess.run([SET_PLATFORM, "runnable", name], capture_output=True, text=True, timeout=60)
-        if done.returncode != 0:
-            print(f"SKIPPED: {done.stderr.strip()}")
-            raise SystemExit(wine_env.SKIPPED)
+        wine_env.skip_unless([SET_PLATFORM, "runnable", name])
 
 
 def apply(prefix, bits, name):

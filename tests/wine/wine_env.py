@@ -110,19 +110,26 @@ def windows_path(path):
 SKIPPED = 77  # CTest's skip status for these tests
 
 
+def skip_unless(command, why=None):
+    """Exits with the skip status when the command fails, saying why: `why`,
+    or else what the command said on stderr."""
+    try:
+        done = subprocess.run(command, capture_output=True, text=True, timeout=60)
+        ok, said = done.returncode == 0, done.stderr.strip()
+    except OSError as error:
+        ok, said = False, str(error)
+    if not ok:
+        print(f"SKIPPED: {why or said}")
+        raise SystemExit(SKIPPED)
+
+
 def require_bits(bits):
     """Exits with the skip status, saying why, when this machine cannot run
     a Windows program of that width."""
-    if bits != 32:
-        return
-    try:
-        ok = subprocess.run(["/usr/lib/wine/wine", "--version"], env=environment("/nonexistent"),
-                            capture_output=True, timeout=60).returncode == 0
-    except OSError:
-        ok = False
-    if not ok:
-        print("SKIPPED: this machine runs no 32-bit programs; scripts/setup-emulation.sh sets that up")
-        raise SystemExit(SKIPPED)
+    if bits == 32:
+        # Wine's 32-bit loader, with the environment every Wine run gets.
+        skip_unless(["bash", "-c", f'. "{SCRIPTS}/wine-env.sh" && exec /usr/lib/wine/wine --version'],
+                    "this machine runs no 32-bit programs; scripts/setup-emulation.sh sets that up")
 
 
 def argument_parser():
