@@ -21,8 +21,7 @@ from failures import Failures  # noqa: E402
 
 SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
 sys.path.insert(0, str(SIM_FOLDER))
-from run_cases import parse  # noqa: E402
-from simulator import simulate  # noqa: E402
+from run_cases import run_case  # noqa: E402
 
 MARKED = re.compile(r"<!-- example: oskavel-sim over tests/sim/cases/([\w-]+)\.case -->\n```\n(.*?)```",
                     re.DOTALL)
@@ -38,11 +37,10 @@ def check(sim, case, block):
     path = SIM_FOLDER / "cases" / f"{case}.case"
     if not path.exists():
         return f"{case}: no such case in {path.parent}"
-    args, status, scenario, _ = parse(path)
+    args, status, run = run_case(sim, path)
     prompt, _, shown = block.partition("\n")
     if prompt != " ".join([PROMPT, *map(shlex.quote, args)]):
         return f"{case}: the prompt line {prompt!r} does not run the case's arguments {args}"
-    run = simulate(sim, scenario, args)
     printed = run.stdout.decode("latin-1").replace("\r\n", "\n")
     if run.returncode != status or printed != shown:
         return f"{case}: the README shows\n{shown}oskavel-sim prints (status {run.returncode})\n{printed}"

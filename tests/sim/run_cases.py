@@ -39,6 +39,13 @@ def parse(path):
     return parse_case(cases[0][1])
 
 
+def run_case(sim, path):
+    """(arguments, expected status, oskavel-sim's run) of a file of one case:
+    the scenario and arguments that other scripts take from a case by name."""
+    args, status, scenario, _ = parse(path)
+    return args, status, simulate(sim, scenario, args)
+
+
 def parse_case(text):
     # A leading line end lets a case begin with any of its parts.
     head, sep, output = ("\n" + text).partition("\noutput:\n")

@@ -36,12 +36,13 @@ HANDLE OpenBeside(const wchar_t* name) {
 bool CopyToStandardOutput(HANDLE file) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return false;
+    if (got == 0) return true;
     DWORD written = 0;
     if (!WriteFile(out, buffer, got, &written, nullptr) || written != got) return false;
   }
-  return true;
 }
 
 // The exit status written as a decimal number; false for anything else.

@@ -21,7 +21,7 @@ from recipes import recipes
 
 SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
 sys.path.insert(0, str(SIM_FOLDER))
-from run_cases import parse  # noqa: E402
+from run_cases import run_case  # noqa: E402
 from simulator import simulate  # noqa: E402
 
 # The rows of the README's table of answers, and the case that makes each line.
@@ -72,11 +72,11 @@ def fields_script(sim):
     return "\r\n".join(lines) + "\r\n"
 
 
-def replay_folder(options, case, found):
+def replay_folder(options, case, found, fields):
     """A folder where `oskavel.exe` prints what the program prints for the
-    case; returns it and the program's (status, output) for the case."""
-    args, _, scenario, _ = parse(SIM_FOLDER / "cases" / f"{case}.case")
-    made = simulate(options.sim, scenario, args)
+    case, with the recipes and, for the thirteen-word case, the help's code
+    as `fields.bat`; returns it and the program's (status, output)."""
+    _, _, made = run_case(options.sim, SIM_FOLDER / "cases" / f"{case}.case")
     folder = pathlib.Path(options.bin).resolve() / "recipe_lines" / case
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
@@ -85,7 +85,8 @@ def replay_folder(options, case, found):
     (folder / "replay-status.txt").write_text(str(made.returncode))
     for name, text in found.items():
         (folder / f"recipe_{name}.bat").write_bytes(text.replace("\n", "\r\n").encode("ascii"))
-    (folder / "fields.bat").write_bytes(fields_script(options.sim).encode("latin-1"))
+    if case == THIRTEEN_WORDS:
+        (folder / "fields.bat").write_bytes(fields.encode("latin-1"))
     return folder, (made.returncode, made.stdout)
 
 
@@ -112,8 +113,9 @@ def main():
     fail.check(sorted(shown_shift) == sorted(VARIABLES),
                f"the table of shifted variables names {sorted(shown_shift)}, not the help's {VARIABLES}")
     runnable = [name for name in names if name in found]
+    fields = fields_script(options.sim)
     for label, case in LINES.items():
-        folder, (status, output) = replay_folder(options, case, found)
+        folder, (status, output) = replay_folder(options, case, found, fields)
         shown = dict(zip(names, rows.get(label, [])))
         commands = [[str(folder / "oskavel.exe"), "/batch"]] + [["cmd", "/c", f"recipe_{name}.bat"] for name in runnable]
         if case == THIRTEEN_WORDS:

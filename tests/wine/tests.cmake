@@ -151,6 +151,5 @@ if(OSKAVEL_WINE_TESTS AND OSKAVEL_BITS EQUAL 64)
   add_test(NAME wine_recipe_lines
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipe_lines.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --readme ${CMAKE_SOURCE_DIR}/README.md)
-  set_tests_properties(wine_recipe_lines PROPERTIES FIXTURES_REQUIRED wine
-    RESOURCE_LOCK wine_settings LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77)
+  oskavel_in_prefix(wine_recipe_lines "" ${OSKAVEL_WINE_LABEL})
 endif()
