@@ -132,7 +132,7 @@ if(OSKAVEL_BITS EQUAL 32)
   endif()
   add_test(NAME reproducible_build
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/reproducible.py
-            ${CMAKE_COMMAND} ${CMAKE_SOURCE_DIR} ${OSKAVEL_TOOLCHAIN} ${CMAKE_BUILD_TYPE})
+            ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND} ${CMAKE_SOURCE_DIR} ${OSKAVEL_TOOLCHAIN} ${CMAKE_BUILD_TYPE})
   set_tests_properties(reproducible_build PROPERTIES LABELS static)
 
   add_test(NAME package_contents
