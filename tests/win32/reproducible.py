@@ -24,28 +24,32 @@ from failures import Failures  # noqa: E402
 # Zip times have a resolution of two seconds: the second zip is made at
 # least this much later than the first, so that a leaked clock shows.
 ZIP_CLOCK_STEP = 2
+# The builders differ in what else could leak into a zip: the file modes
+# their umask gives, and the zone that local times are told in.
+BUILDERS = [{"umask": 0o022, "TZ": "UTC0"}, {"umask": 0o077, "TZ": "EST+5"}]
 
 
-def run(step, cwd=None):
-    done = subprocess.run(step, cwd=cwd, capture_output=True, text=True)
+def run(step, builder, cwd=None):
+    done = subprocess.run(step, cwd=cwd, capture_output=True, text=True, umask=builder["umask"],
+                          env={**os.environ, "TZ": builder["TZ"]})
     if done.returncode != 0:
         sys.stdout.write(done.stdout + done.stderr)
         raise SystemExit(f"FAIL {' '.join(step)} exited with {done.returncode}")
 
 
-def build(cmake, source, toolchain, build_type, folder):
+def build(cmake, source, toolchain, build_type, folder, builder):
     configure = [cmake, "-S", source, "-B", str(folder),
                  f"-DCMAKE_TOOLCHAIN_FILE={toolchain}", "-DOSKAVEL_WINE_TESTS=OFF"]
     if build_type:
         configure.append(f"-DCMAKE_BUILD_TYPE={build_type}")
-    run(configure)
-    run([cmake, "--build", str(folder), "--target", "oskavel", "-j", str(os.cpu_count() or 2)])
+    run(configure, builder)
+    run([cmake, "--build", str(folder), "--target", "oskavel", "-j", str(os.cpu_count() or 2)], builder)
     return (folder / "oskavel.exe").read_bytes()
 
 
-def package(cpack, folder):
+def package(cpack, folder, builder):
     """The zip that `cpack -G ZIP` makes in the build folder."""
-    run([cpack, "-G", "ZIP"], cwd=folder)
+    run([cpack, "-G", "ZIP"], builder, cwd=folder)
     made = sorted(folder.glob("*.zip"))
     if len(made) != 1:
         raise SystemExit(f"FAIL cpack -G ZIP in {folder} made {[p.name for p in made]}, not one zip")
@@ -134,12 +138,12 @@ def main():
         # and even the length of the file.
         folders = [root / "a", root / "second-build" / "deeper"]
         images, zips = [], []
-        for folder in folders:
-            images.append(build(cmake, str(source), toolchain, build_type, folder))
+        for folder, builder in zip(folders, BUILDERS):
+            images.append(build(cmake, str(source), toolchain, build_type, folder, builder))
             if zips:
                 time.sleep(max(0.0, packed + ZIP_CLOCK_STEP - time.time()))
             packed = time.time()
-            zips.append(package(cpack, folder))
+            zips.append(package(cpack, folder, builder))
         fail = Failures()
         fail.check(images[0] == images[1],
                    f"builds differ: {len(images[0])} and {len(images[1])} bytes, "
