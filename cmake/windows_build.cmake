@@ -69,17 +69,28 @@ set_target_properties(empty_console PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_
 # arrived.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   install(TARGETS oskavel RUNTIME DESTINATION .)
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-                ${CMAKE_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
-  # Summed from the installed copies: the file vouches for what is packed.
+  # The text files go out with CR LF line ends, which every Notepad shows as
+  # lines (before Windows 10 1809 it shows LF text as one long line); the
+  # source tree keeps LF. The sums are of the installed copies, so the file
+  # vouches for what is packed, and is itself written the same way.
+  install(CODE "set(OSKAVEL_SOURCE_DIR [[${CMAKE_SOURCE_DIR}]])")
   install(CODE [[
+    function(oskavel_write_crlf path text)
+      string(REPLACE "\r\n" "\n" text "${text}")
+      string(REPLACE "\n" "\r\n" text "${text}")
+      file(WRITE "${path}" "${text}")
+    endfunction()
     set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    foreach(name README.md LICENSE CHANGELOG.md)
+      file(READ "${OSKAVEL_SOURCE_DIR}/${name}" text)
+      oskavel_write_crlf("${dir}/${name}" "${text}")
+    endforeach()
     set(sums "")
     foreach(name oskavel.exe README.md LICENSE CHANGELOG.md)
       file(SHA256 "${dir}/${name}" sum)
       string(APPEND sums "${sum}  ${name}\n")
     endforeach()
-    file(WRITE "${dir}/SHA256SUMS" "${sums}")
+    oskavel_write_crlf("${dir}/SHA256SUMS" "${sums}")
   ]])
 
   set(OSKAVEL_VERSION ${PROJECT_VERSION})
@@ -93,6 +104,10 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(CPACK_PACKAGE_FILE_NAME ${OSKAVEL_PACKAGE})
   # The files at the top of the zip, where sha256sum -c expects them.
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  # Entry times, order and modes fixed after CPack has made the zip.
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/reproducible_package.cmake)
+  set(CPACK_OSKAVEL_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+  set(CPACK_OSKAVEL_PYTHON ${PYTHON3})
   include(CPack)
 endif()
 

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The download holds what was tested: cpack's zip carries exactly the exe the
 other tests ran, the project's README, LICENSE and CHANGELOG.md, and checksums
-of all four that sha256sum -c accepts once the zip is unpacked.
+of all four that sha256sum -c accepts once the zip is unpacked. The text
+files, the checksums among them, have CR LF line ends for Notepad, and say
+the same as the source tree's LF files.
 
 usage: package_contents.py CPACK BUILD_DIR ZIP_NAME TESTED_EXE README
 (LICENSE and CHANGELOG.md are taken from the README's folder)"""
@@ -15,9 +17,26 @@ import zipfile
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 from failures import Failures  # noqa: E402
 
-DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md"]  # shipped as they are in the source tree
+DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md"]  # the source tree's, with CR LF ends
 SUMMED = {"oskavel.exe", *DOCUMENTS}
+TEXT_FILES = [*DOCUMENTS, "SHA256SUMS"]
 EXPECTED = SUMMED | {"SHA256SUMS"}
+
+
+def line_end_problem(data):
+    """What is wrong with a file that must end each line, the last one too,
+    with CR LF; None when nothing is."""
+    crlf = data.count(b"\r\n")
+    lone = data.count(b"\n") + data.count(b"\r") - 2 * crlf
+    if lone:
+        return f"{lone} lone LF or CR beside {crlf} CR LF"
+    if not data.endswith(b"\r\n"):
+        return "its last line has no CR LF"
+    return None
+
+
+def as_shipped(data):
+    return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 
 
 def check(cpack, build_dir, zip_name, tested_exe, readme, work):
@@ -42,8 +61,12 @@ def check(cpack, build_dir, zip_name, tested_exe, readme, work):
         if (unpacked / "oskavel.exe").read_bytes() != tested_exe.read_bytes():
             problems.append(f"the zip's oskavel.exe is not the tested {tested_exe}")
     for name in DOCUMENTS:
-        if name in names and (unpacked / name).read_bytes() != (readme.parent / name).read_bytes():
-            problems.append(f"the zip's {name} is not the project's")
+        if name in names and (unpacked / name).read_bytes() != as_shipped((readme.parent / name).read_bytes()):
+            problems.append(f"the zip's {name} is not the project's with CR LF line ends")
+    for name in TEXT_FILES:
+        problem = line_end_problem((unpacked / name).read_bytes()) if name in names else None
+        if problem:
+            problems.append(f"the zip's {name}: {problem}")
     if "SHA256SUMS" in names:
         lines = (unpacked / "SHA256SUMS").read_text().splitlines()
         listed = {line.split("  ", 1)[-1] for line in lines}

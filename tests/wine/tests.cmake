@@ -132,14 +132,21 @@ if(OSKAVEL_BITS EQUAL 32)
   endif()
   add_test(NAME reproducible_build
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/reproducible.py
-            ${CMAKE_COMMAND} ${CMAKE_SOURCE_DIR} ${OSKAVEL_TOOLCHAIN} ${CMAKE_BUILD_TYPE})
+            ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND} ${CMAKE_SOURCE_DIR} ${OSKAVEL_TOOLCHAIN} ${CMAKE_BUILD_TYPE})
   set_tests_properties(reproducible_build PROPERTIES LABELS static)
 
   add_test(NAME package_contents
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/package_contents.py
             ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip
             $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/README.md)
-  set_tests_properties(package_contents PROPERTIES LABELS static)
+  set_tests_properties(package_contents PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
+
+  # The README's rebuild commands after the build, run on this build folder.
+  add_test(NAME rebuild_commands
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/rebuild_commands.py
+            ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${OSKAVEL_PACKAGE}.zip
+            $<TARGET_FILE:oskavel>)
+  set_tests_properties(rebuild_commands PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 endif()
 
 # The README's batch recipes on lines that Wine cannot make the program print
