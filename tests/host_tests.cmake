@@ -67,3 +67,9 @@ set_tests_properties(cxx_format PROPERTIES LABELS host)
 add_test(NAME windows32_choice
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/windows32_choice_test.py)
 set_tests_properties(windows32_choice PROPERTIES LABELS host)
+
+# The scripts decide from answers they read whole, however their producers
+# write them: ./run.sh's prefix, a prefix's width, the i386 architecture.
+add_test(NAME whole_answers
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/whole_answers_test.py)
+set_tests_properties(whole_answers PROPERTIES LABELS host)
