@@ -36,9 +36,13 @@ fi
 export WINEPREFIX="$prefix"
 {
   "$root/scripts/install-deps.sh"
-  if [ "$build" = win32 ] && ! "$root/scripts/setup-emulation.sh"; then
-    echo "run.sh: 32-bit programs cannot run here; use OSKAVEL_BUILD=win64 ./run.sh" >&2
-    exit 1
+  if [ "$build" = win32 ]; then
+    emulation=0
+    "$root/scripts/setup-emulation.sh" || emulation=$?
+    if [ "$emulation" = 1 ]; then
+      echo "run.sh: 32-bit programs cannot run here; use OSKAVEL_BUILD=win64 ./run.sh" >&2
+    fi
+    [ "$emulation" = 0 ] || exit 1
   fi
   if [ -z "$exe" ]; then
     "$root/scripts/build.sh" "$build"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # runs-32bit-natively.sh: status 0 when this machine's kernel runs 32-bit x86
 # Linux programs by itself; otherwise status 1 and the reason, in one line,
-# on stderr. A 32-bit Windows under Wine (a WINEARCH=win32 prefix) needs
+# on stderr. Status 2 when the check itself could not be made: that is no
+# answer about the machine. A 32-bit Windows under Wine (a WINEARCH=win32 prefix) needs
 # that: there every Wine helper (services, plugplay, winedevice) is a 32-bit
 # program too, and under qemu's user-mode emulation they crash or hang and a
 # run takes half a minute, while the 64-bit prefix emulates only the one
@@ -22,7 +23,7 @@ set -uo pipefail
 binfmt="${OSKAVEL_BINFMT_MISC:-/proc/sys/fs/binfmt_misc}"
 loader=/usr/lib/wine/wine  # Wine's 32-bit loader
 
-folder="$(mktemp -d "${TMPDIR:-/tmp}/oskavel-32bit.XXXXXX")" || exit 1
+folder="$(mktemp -d "${TMPDIR:-/tmp}/oskavel-32bit.XXXXXX")" || exit 2
 trap 'rm -rf "$folder"' EXIT
 probe="$folder/probe"
 # ELF header (i386, executable, entry 0x08048054), one loadable segment of

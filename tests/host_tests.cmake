@@ -73,3 +73,8 @@ set_tests_properties(windows32_choice PROPERTIES LABELS host)
 add_test(NAME whole_answers
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/whole_answers_test.py)
 set_tests_properties(whole_answers PROPERTIES LABELS host)
+
+# A Wine test skips only for "this machine cannot": a typo in a platform
+# list, or a precondition that fails otherwise, fails it.
+add_test(NAME skip_rule COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/skip_rule_test.py)
+set_tests_properties(skip_rule PROPERTIES LABELS host)
