@@ -78,3 +78,9 @@ set_tests_properties(whole_answers PROPERTIES LABELS host)
 # list, or a precondition that fails otherwise, fails it.
 add_test(NAME skip_rule COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/skip_rule_test.py)
 set_tests_properties(skip_rule PROPERTIES LABELS host)
+
+# Every shell script of the tree passes shellcheck.
+find_program(SHELLCHECK NAMES shellcheck PATHS /usr/bin NO_DEFAULT_PATH)
+add_test(NAME shell_scripts
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/style/shell_scripts.py ${SHELLCHECK} ${CMAKE_SOURCE_DIR})
+set_tests_properties(shell_scripts PROPERTIES LABELS host)
