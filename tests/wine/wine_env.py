@@ -133,10 +133,10 @@ def require_bits(bits):
     """Exits with the skip status, saying why, when this machine cannot run
     a Windows program of that width."""
     if bits == 32:
-        # Wine's 32-bit loader, with the environment every Wine run gets;
-        # the shell's 126 is a program that the kernel (and no emulator)
-        # will run. A loader not installed is a failure: the 32-bit tier
-        # runs only once scripts/setup-emulation.sh has installed it.
+        # Wine's 32-bit loader, with the environment every Wine run gets.
+        # The shell's 126 says that neither the kernel nor an emulator will
+        # run it. A loader not installed is a failure: the 32-bit tier runs
+        # only once scripts/setup-emulation.sh has installed it.
         skip_unless(["bash", "-c", f'. "{SCRIPTS}/wine-env.sh" && exec /usr/lib/wine/wine --version'], 126,
                     "this machine runs no 32-bit programs; scripts/setup-emulation.sh sets that up")
 
