@@ -11,10 +11,22 @@ cd "$root"
 
 overall_start=$SECONDS
 scripts/install-deps.sh
+# A tier is left out only when the script answers "this machine cannot"
+# (status 1); any other failure of the script stops the run.
 emulation=ok
-emulation_reason=$(scripts/setup-emulation.sh 2>&1) || emulation=missing
+emulation_reason=$(scripts/setup-emulation.sh 2>&1) || emulation=$?
 windows32=ok
-windows32_reason=$(scripts/runs-32bit-natively.sh 2>&1) || windows32=skipped
+windows32_reason=$(scripts/runs-32bit-natively.sh 2>&1) || windows32=$?
+for answer in "setup-emulation.sh $emulation $emulation_reason" \
+              "runs-32bit-natively.sh $windows32 $windows32_reason"; do
+  read -r script status reason <<<"$answer"
+  case "$status" in
+    ok | 1) ;;
+    *) echo "test.sh: scripts/$script failed with status $status: $reason" >&2; exit 1 ;;
+  esac
+done
+[ "$emulation" = 1 ] && emulation=missing
+[ "$windows32" = 1 ] && windows32=skipped
 scripts/build.sh all
 
 failed=0

@@ -18,7 +18,7 @@ done
 
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64
           binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine64 python3-pefile
-          zip clang-format)
+          zip clang-format shellcheck)
 if [ "$want_emu" = 1 ]; then
   packages+=(qemu-user-static wine32:i386)
 fi
@@ -41,9 +41,11 @@ if [ "$(id -u)" != 0 ]; then
   exit 1
 fi
 
+foreign=$(dpkg --print-foreign-architectures)
 for p in "${missing[@]}"; do
-  if [[ "$p" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if [[ "$p" == *:i386 ]] && ! grep -qx i386 <<<"$foreign"; then
     dpkg --add-architecture i386
+    foreign+=$'\ni386'
   fi
 done
 

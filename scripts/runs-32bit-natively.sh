@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # runs-32bit-natively.sh: status 0 when this machine's kernel runs 32-bit x86
 # Linux programs by itself; otherwise status 1 and the reason, in one line,
-# on stderr. A 32-bit Windows under Wine (a WINEARCH=win32 prefix) needs
+# on stderr. Status 2 when the check itself could not be made: that is no
+# answer about the machine. A 32-bit Windows under Wine (a WINEARCH=win32 prefix) needs
 # that: there every Wine helper (services, plugplay, winedevice) is a 32-bit
 # program too, and under qemu's user-mode emulation they crash or hang and a
 # run takes half a minute, while the 64-bit prefix emulates only the one
@@ -22,18 +23,19 @@ set -uo pipefail
 binfmt="${OSKAVEL_BINFMT_MISC:-/proc/sys/fs/binfmt_misc}"
 loader=/usr/lib/wine/wine  # Wine's 32-bit loader
 
-folder="$(mktemp -d "${TMPDIR:-/tmp}/oskavel-32bit.XXXXXX")" || exit 1
+folder="$(mktemp -d "${TMPDIR:-/tmp}/oskavel-32bit.XXXXXX")" || exit 2
 trap 'rm -rf "$folder"' EXIT
 probe="$folder/probe"
 # ELF header (i386, executable, entry 0x08048054), one loadable segment of
 # the whole 93-byte file at 0x08048000, then: xor ebx,ebx; mov bl,42;
 # xor eax,eax; inc eax (exit); int 0x80.
-printf '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00'"$(
-  )"'\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00'"$(
-  )"'\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00'"$(
-  )"'\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08'"$(
-  )"'\x00\x80\x04\x08\x5d\x00\x00\x00\x5d\x00\x00\x00\x05\x00\x00\x00'"$(
-  )"'\x00\x10\x00\x00\x31\xdb\xb3\x2a\x31\xc0\x40\xcd\x80' >"$probe"
+elf='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+elf+='\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00'
+elf+='\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00'
+elf+='\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08'
+elf+='\x00\x80\x04\x08\x5d\x00\x00\x00\x5d\x00\x00\x00\x05\x00\x00\x00'
+elf+='\x00\x10\x00\x00\x31\xdb\xb3\x2a\x31\xc0\x40\xcd\x80'
+printf '%b' "$elf" >"$probe"
 chmod +x "$probe"
 
 # The first bytes of a file as one string of hex digits.

@@ -8,6 +8,7 @@
 #   set-platform.sh check BUILD NAME          status 0 when BUILD can take NAME; else the
 #                                             known names on stderr and status 2
 #   set-platform.sh describe NAME             the platform's row as `column = value` lines
+#   set-platform.sh width NAME                the Windows's own width: 32 or 64
 #   set-platform.sh runnable NAME             status 0 when this machine can run NAME; else
 #                                             the reason in one line on stderr and status 1
 #   set-platform.sh apply PREFIX BUILD NAME   check, then set the prefix up
@@ -26,9 +27,6 @@ table="$here/platforms.txt"
 # The programs whose per-program setting an old platform sets.
 programs=(oskavel.exe version_probe.exe)
 
-# The table's columns, in their order.
-columns=(name windows builds setting program build type purpose major minor)
-
 rows() { grep -v '^[[:space:]]*\(#\|$\)' "$table"; }
 
 names() {
@@ -37,30 +35,35 @@ names() {
     '($3 == "both" || $3 == build) && (windows == "" || $2 == windows) { print $1 }'
 }
 
-# Sets row_COLUMN for each column of the platform's row; status 1 when there
-# is no such platform.
+# Sets row_COLUMN for each column of the platform's row, in the table's
+# order; status 1 when there is no such platform.
 read_row() {
   local line
   line=$(rows | awk -v n="$1" '$1 == n') && [ -n "$line" ] || return 1
-  local values
-  read -r -a values <<<"$line"
-  local i
-  for i in "${!columns[@]}"; do
-    printf -v "row_${columns[i]}" '%s' "${values[i]}"
-  done
+  read -r row_name row_windows row_builds row_setting row_program row_build row_type \
+    row_purpose row_major row_minor <<<"$line"
+}
+
+known_row() {
+  read_row "$1" || { echo "set-platform.sh: unknown Windows platform '$1'" >&2; exit 2; }
 }
 
 describe() {
-  read_row "$1" || { echo "set-platform.sh: unknown Windows platform '$1'" >&2; exit 2; }
-  local column value
-  for column in "${columns[@]}"; do
-    value="row_$column"
-    echo "$column = ${!value}"
-  done
+  known_row "$1"
+  printf '%s = %s\n' name "$row_name" windows "$row_windows" builds "$row_builds" \
+    setting "$row_setting" program "$row_program" build "$row_build" type "$row_type" \
+    purpose "$row_purpose" major "$row_major" minor "$row_minor"
+}
+
+# One word to read whole, so that a caller never decides from the first
+# lines of a longer answer.
+width() {
+  known_row "$1"
+  echo "$row_windows"
 }
 
 runnable() {
-  read_row "$1" || { echo "set-platform.sh: unknown Windows platform '$1'" >&2; exit 2; }
+  known_row "$1"
   [ "$row_windows" = 64 ] && return 0
   local reason
   reason=$("$here/runs-32bit-natively.sh" 2>&1) && return 0
@@ -74,7 +77,9 @@ check() {
     win32|win64) ;;
     *) echo "set-platform.sh: unknown build '$build' (win32 or win64)" >&2; exit 2 ;;
   esac
-  if ! names "$build" | grep -xF -- "$name" >/dev/null; then
+  local known
+  known=$(names "$build")
+  if ! grep -qxF -- "$name" <<<"$known"; then
     {
       if read_row "$name" && [ "$row_windows" = 32 ]; then
         echo "The $build build cannot run on '$name': a 32-bit Windows runs only 32-bit programs (OSKAVEL_BUILD=win32)."
@@ -163,9 +168,11 @@ case "${1:-}" in
   names) [ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: set-platform.sh names BUILD [32|64]" >&2; exit 2; }
          names "$2" "${3:-}" ;;
   describe) [ $# -eq 2 ] || { echo "usage: set-platform.sh describe NAME" >&2; exit 2; }; describe "$2" ;;
+  width) [ $# -eq 2 ] || { echo "usage: set-platform.sh width NAME" >&2; exit 2; }; width "$2" ;;
   runnable) [ $# -eq 2 ] || { echo "usage: set-platform.sh runnable NAME" >&2; exit 2; }; runnable "$2" ;;
   check) [ $# -eq 3 ] || { echo "usage: set-platform.sh check BUILD NAME" >&2; exit 2; }; check "$2" "$3" ;;
   apply) [ $# -eq 4 ] || { echo "usage: set-platform.sh apply PREFIX BUILD NAME" >&2; exit 2; }; apply "$2" "$3" "$4" ;;
-  *) echo "usage: set-platform.sh names BUILD [32|64] | check BUILD NAME | describe NAME | runnable NAME" \
+  *) echo "usage: set-platform.sh names BUILD [32|64] | check BUILD NAME | describe NAME | width NAME" \
+          "| runnable NAME" \
           "| apply PREFIX BUILD NAME" >&2; exit 2 ;;
 esac

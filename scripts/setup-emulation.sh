@@ -4,7 +4,8 @@
 # through qemu's user-mode emulation, registered with binfmt_misc. A machine
 # that runs 32-bit programs natively needs none of that and is left alone.
 # Idempotent and quiet when everything is in place. Exit status 0 when 32-bit
-# programs run, 1 (with the reason on stderr) when they cannot here.
+# programs run, 1 (with the reason on stderr) when they cannot here, 2 when
+# what they need could not be installed: a failure, not an answer.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
@@ -14,7 +15,7 @@ binfmt=/proc/sys/fs/binfmt_misc
 
 runs_32bit() { "$loader" --version >/dev/null 2>&1; }
 
-"$here/install-deps.sh" --emu || { echo "32-bit tier: could not install qemu-user-static and wine32" >&2; exit 1; }
+"$here/install-deps.sh" --emu || { echo "32-bit tier: could not install qemu-user-static and wine32" >&2; exit 2; }
 runs_32bit && exit 0
 
 if [ "$(id -u)" != 0 ]; then

@@ -67,3 +67,20 @@ set_tests_properties(cxx_format PROPERTIES LABELS host)
 add_test(NAME windows32_choice
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/windows32_choice_test.py)
 set_tests_properties(windows32_choice PROPERTIES LABELS host)
+
+# The scripts decide from answers they read whole, however their producers
+# write them: ./run.sh's prefix, a prefix's width, the i386 architecture.
+add_test(NAME whole_answers
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/whole_answers_test.py)
+set_tests_properties(whole_answers PROPERTIES LABELS host)
+
+# A Wine test skips only for "this machine cannot": a typo in a platform
+# list, or a precondition that fails otherwise, fails it.
+add_test(NAME skip_rule COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/skip_rule_test.py)
+set_tests_properties(skip_rule PROPERTIES LABELS host)
+
+# Every shell script of the tree passes shellcheck.
+find_program(SHELLCHECK NAMES shellcheck PATHS /usr/bin NO_DEFAULT_PATH)
+add_test(NAME shell_scripts
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/style/shell_scripts.py ${SHELLCHECK} ${CMAKE_SOURCE_DIR})
+set_tests_properties(shell_scripts PROPERTIES LABELS host)

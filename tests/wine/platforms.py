@@ -40,9 +40,10 @@ def describe(name):
 
 def require_runnable(names):
     """Exits with the skip status, saying why, when this machine cannot run
-    one of the platforms (a 32-bit Windows needs 32-bit programs natively)."""
+    one of the platforms (a 32-bit Windows needs 32-bit programs natively);
+    an unknown name fails the test."""
     for name in names:
-        wine_env.skip_unless([SET_PLATFORM, "runnable", name])
+        wine_env.skip_unless([SET_PLATFORM, "runnable", name], 1)
 
 
 def apply(prefix, bits, name):

@@ -13,7 +13,7 @@ def require_native_32bit():
     """Exits with the skip status, saying why, when this machine's kernel does
     not run 32-bit programs natively: a 32-bit prefix's Wine helpers would all
     run under emulation, which makes it unusable."""
-    wine_env.skip_unless([str(wine_env.SCRIPTS / "runs-32bit-natively.sh")])
+    wine_env.skip_unless([str(wine_env.SCRIPTS / "runs-32bit-natively.sh")], 1)
 
 
 def main():

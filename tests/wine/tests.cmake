@@ -117,6 +117,12 @@ if(OSKAVEL_WINE_TESTS)
       COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX32}
               --bits 32 --readme ${CMAKE_SOURCE_DIR}/README.md winxp win10-x86)
     oskavel_in_prefix(wine_recipes_x86 32 windows32)
+    # ./run.sh itself, as a user runs it, in prefixes of its own.
+    add_test(NAME run_sh_x86
+      COMMAND ${PYTHON3} ${WINE_TESTS}/run_sh.py --exe $<TARGET_FILE:oskavel>
+              --prefixes ${CMAKE_BINARY_DIR}/run-sh-prefixes --readme ${CMAKE_SOURCE_DIR}/README.md
+              winxp win10-x86)
+    set_tests_properties(run_sh_x86 PROPERTIES LABELS windows32 SKIP_RETURN_CODE 77 TIMEOUT 900)
   endif()
 endif()
 

@@ -110,17 +110,23 @@ def windows_path(path):
 SKIPPED = 77  # CTest's skip status for these tests
 
 
-def skip_unless(command, why=None):
-    """Exits with the skip status when the command fails, saying why: `why`,
-    or else what the command said on stderr."""
+def skip_unless(command, cannot, why=None):
+    """Exits with the skip status when the command ends with `cannot`, the
+    one status by which it says "this machine cannot", saying why: `why`, or
+    else what the command said on stderr. Any other failure (an unknown
+    platform, a missing script, a crash) is no reason to skip: the test
+    fails with the command's words."""
     try:
         done = subprocess.run(command, capture_output=True, text=True, timeout=60)
-        ok, said = done.returncode == 0, done.stderr.strip()
     except OSError as error:
-        ok, said = False, str(error)
-    if not ok:
+        raise SystemExit(f"FAIL {' '.join(command)} could not start: {error}")
+    if done.returncode == 0:
+        return
+    said = done.stderr.strip()
+    if done.returncode == cannot:
         print(f"SKIPPED: {why or said}")
         raise SystemExit(SKIPPED)
+    raise SystemExit(f"FAIL {' '.join(command)} ended with status {done.returncode}: {said or '(nothing)'}")
 
 
 def require_bits(bits):
@@ -128,7 +134,10 @@ def require_bits(bits):
     a Windows program of that width."""
     if bits == 32:
         # Wine's 32-bit loader, with the environment every Wine run gets.
-        skip_unless(["bash", "-c", f'. "{SCRIPTS}/wine-env.sh" && exec /usr/lib/wine/wine --version'],
+        # The shell's 126 says that neither the kernel nor an emulator will
+        # run it. A loader not installed is a failure: the 32-bit tier runs
+        # only once scripts/setup-emulation.sh has installed it.
+        skip_unless(["bash", "-c", f'. "{SCRIPTS}/wine-env.sh" && exec /usr/lib/wine/wine --version'], 126,
                     "this machine runs no 32-bit programs; scripts/setup-emulation.sh sets that up")
 
 

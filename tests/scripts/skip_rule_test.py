@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""A Wine test skips only when this machine cannot run it: a precondition's
+one status for "this machine cannot" skips (status 77, saying why); an
+unknown platform in a test's list, a precondition that cannot start or that
+fails otherwise fails the test with its words. The tests are started as
+CTest starts them, and stop before they reach Wine. binfmt_misc is read
+from a stand-in folder that claims 32-bit programs for an emulator, so the
+32-bit Windows cannot run here on any machine.
+
+usage: skip_rule_test.py"""
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from failures import Failures  # noqa: E402
+from windows32_choice_test import I386, binfmt_folder  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+WINE_TESTS = ROOT / "tests" / "wine"
+SKIPPED = 77
+TYPO = "unknown Windows platform 'win10-typo'"
+EMULATED = "/opt/stand-in/qemu-i386"
+
+
+def wine_test(script, *args):
+    return [sys.executable, str(WINE_TESTS / script), "--bin", "unused", "--prefix", "unused",
+            "--bits", "64", *args]
+
+
+def precondition(command, cannot):
+    """A test that asks wine_env.skip_unless the command."""
+    code = f"import wine_env; wine_env.skip_unless({command!r}, {cannot})"
+    return [sys.executable, "-c", code]
+
+
+# (name, command, expected status, words its output must hold)
+CASES = [
+    ("typo in the recipes' list", wine_test("recipes.py", "--readme", str(ROOT / "README.md"),
+                                            "win10", "win10-typo"), 1, TYPO),
+    ("typo in the batch code's list", wine_test("batch_code.py", "win10-typo"), 1, TYPO),
+    ("typo in a platform's run", wine_test("e2e.py", "--sim", "unused", "win10-typo"), 1, TYPO),
+    ("32-bit Windows where it cannot run", wine_test("recipes.py", "--readme", str(ROOT / "README.md"),
+                                                     "win10", "winxp"), SKIPPED, EMULATED),
+    ("32-bit prefix where it cannot be made",
+     [sys.executable, str(WINE_TESTS / "prefix.py"), "make", "unused", "64", "32"], SKIPPED, EMULATED),
+    ("precondition fails otherwise", precondition(["sh", "-c", "echo it broke >&2; exit 3"], 1), 1,
+     "ended with status 3: it broke"),
+    ("precondition missing", precondition(["/nonexistent/precondition.sh"], 1), 1, "could not start"),
+    ("precondition says cannot", precondition(["sh", "-c", "echo no room here >&2; exit 1"], 1),
+     SKIPPED, "SKIPPED: no room here"),
+]
+
+
+def main():
+    fail = Failures()
+    with tempfile.TemporaryDirectory() as name:
+        binfmt = binfmt_folder(pathlib.Path(name) / "binfmt", "enabled", "enabled", I386)
+        env = dict(os.environ, OSKAVEL_BINFMT_MISC=str(binfmt), PYTHONPATH=str(WINE_TESTS))
+        for case, command, status, words in CASES:
+            done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=60,
+                                  stdin=subprocess.DEVNULL)
+            said = done.stdout + done.stderr
+            if done.returncode != status or words not in said:
+                fail.add(f"{case}: status {done.returncode}, expected {status} and words {words!r}; "
+                         f"said:\n{said}")
+    return fail.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""./run.sh /batch as a user runs it, on 32-bit Windows: a few times on each
+platform, every line the one that the README's platform table shows, with
+status 0. run.sh takes the build's own exe (OSKAVEL_EXE: it builds nothing,
+so the build folder that CTest runs in is left alone) and a folder of
+prefixes of its own (OSKAVEL_PREFIXES), made fresh: the first run makes
+its 32-bit prefix as on first use. The prefix's Wine server is ended
+afterwards. Where the kernel runs no 32-bit programs natively it is
+skipped, saying why.
+
+usage: run_sh.py --exe EXE --prefixes DIR --readme README [--runs N] PLATFORM..."""
+import argparse
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+
+import wine_env
+from e2e import readme_lines
+from prefix import require_native_32bit
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--prefixes", required=True)
+    parser.add_argument("--readme", required=True)
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("platforms", nargs="+")
+    options = parser.parse_args()
+    require_native_32bit()
+    shown = readme_lines(options.readme)
+    prefixes = pathlib.Path(options.prefixes).resolve()
+    shutil.rmtree(prefixes, ignore_errors=True)
+    # The user's shell, without the settings that the tests give Wine.
+    env = {key: value for key, value in os.environ.items() if not key.startswith(("WINE", "OSKAVEL_"))}
+    env.update(OSKAVEL_EXE=str(pathlib.Path(options.exe).resolve()), OSKAVEL_PREFIXES=str(prefixes))
+    fail = wine_env.Failures()
+    try:
+        for platform in options.platforms:
+            expected = shown.get(platform)
+            if not fail.check(expected is not None, f"{platform}: the README's platform table has no line"):
+                continue
+            for attempt in range(1, options.runs + 1):
+                done = subprocess.run([str(ROOT / "run.sh"), "/batch"], env=dict(env, OSKAVEL_WINDOWS=platform),
+                                      stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
+                line = done.stdout.decode("latin-1").removesuffix("\r\n")
+                fail.check(done.returncode == 0 and line == expected,
+                           f"{platform}, run {attempt}: status {done.returncode}, line {line!r}, expected 0 and "
+                           f"{expected!r}; run.sh said:\n{done.stderr.decode('utf-8', 'replace')}")
+            print(f"{platform}: {options.runs} runs of ./run.sh /batch")
+    finally:
+        for prefix in prefixes.glob("run-prefix*"):
+            subprocess.run([wine_env.WINESERVER, "-k"], env=dict(env, WINEPREFIX=str(prefix)),
+                           capture_output=True, timeout=60)
+    return fail.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
