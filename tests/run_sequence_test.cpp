@@ -8,7 +8,7 @@
 
 #include "report/system_info_report.h"
 #include "report/version_record_report.h"
-#include "summary/edition_catalogue.h"
+#include "summary/product_type_report.h"
 #include "support/capture.h"
 
 namespace {
@@ -403,7 +403,7 @@ TEST(RunSequence, EachQueryIsHandedAFreshlyPreparedArgument) {
     EXPECT_EQ(records[1].function, kRtlGetVersion) << mode;
     for (const VersionQuery& query : records) {
       EXPECT_EQ(FirstDifference(query.record, cleared), "")
-          << mode << ", " << kEntryPointNames[query.function];
+          << mode << ", " << EntryPointNames[query.function];
     }
     const ProductInfoQuery& product = LastProductInfoQuery();
     EXPECT_TRUE(product.typeGiven) << mode;

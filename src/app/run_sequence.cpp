@@ -9,10 +9,11 @@
 #include "summary/batch_fill.h"
 #include "summary/batch_line.h"
 #include "summary/edition_catalogue.h"
+#include "summary/product_type_report.h"
 
 namespace {
 
-constexpr int kStopped = 1;
+constexpr int Stopped = 1;
 
 void PrepareVersionRecord(OSVERSIONINFOEXW& record) {
   std::memset(&record, 0, sizeof record);
@@ -29,7 +30,7 @@ int RunSequence(Mode mode, BatchData& summary) {
   if (ntdll == nullptr) {
     const DWORD error = GetLastError();
     Print(WIDE("Windows NTDLL library is not present - error %u, 0x%08lX.\n"), error, error);
-    return kStopped;
+    return Stopped;
   }
   const HMODULE kernel32 = GetModuleHandleW(WIDE("kernel32.dll"));
 
@@ -39,7 +40,7 @@ int RunSequence(Mode mode, BatchData& summary) {
   // 3. Packed version.
   if (entry.GetVersion == nullptr) {
     Print(WIDE("\n\nGetVersion() ...\n\n  ... Unavailable.\n"));
-    return kStopped;
+    return Stopped;
   }
   const DWORD packed = entry.GetVersion();
   if (report) {
@@ -62,7 +63,7 @@ int RunSequence(Mode mode, BatchData& summary) {
     if (!entry.GetVersionExW(&version)) {
       const DWORD error = GetLastError();
       Print(WIDE("  Windows GetVersionEx() failed - Error %u, 0x%08lX.\n"), error, error);
-      return kStopped;
+      return Stopped;
     }
     if (report) {
       PrintVersionRecord(version);
@@ -83,7 +84,7 @@ int RunSequence(Mode mode, BatchData& summary) {
       Print(WIDE("  Failed to get the internal version with RtlGetVersion.  "
                  "Error %u (0x%08lX) returned.\n"),
             code, code);
-      return kStopped;
+      return Stopped;
     }
     if (report) {
       PrintVersionRecord(version);
@@ -100,7 +101,7 @@ int RunSequence(Mode mode, BatchData& summary) {
   } else {
     if (entry.GetProductInfo == nullptr) {
       Print(WIDE("\n\nGetProductType() ...\n\n   ... expected, but not found in kernel32.dll.\n"));
-      return kStopped;
+      return Stopped;
     }
     DWORD productType = 0;
     if (report) Print(WIDE("\n\nGetProductType() ...\n\n"));
@@ -109,7 +110,7 @@ int RunSequence(Mode mode, BatchData& summary) {
       const DWORD error = GetLastError();
       Print(WIDE("\n  Failed to obtain the product type - GetProductInfo error %u (0x%08lX).\n"),
             error, error);
-      return kStopped;
+      return Stopped;
     }
     if (report) {
       PrintProductType(productType);
