@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/stop_messages.h"
 #include "platform/entry_points.h"
 #include "platform/format.h"
 #include "report/system_info_report.h"
@@ -29,7 +30,7 @@ int RunSequence(Mode mode, BatchData& summary) {
   const HMODULE ntdll = GetModuleHandleW(WIDE("ntdll.dll"));
   if (ntdll == nullptr) {
     const DWORD error = GetLastError();
-    Print(WIDE("Windows NTDLL library is not present - error %u, 0x%08lX.\n"), error, error);
+    Print(NtdllMissing, error, error);
     return Stopped;
   }
   const HMODULE kernel32 = GetModuleHandleW(WIDE("kernel32.dll"));
@@ -39,7 +40,7 @@ int RunSequence(Mode mode, BatchData& summary) {
 
   // 3. Packed version.
   if (entry.GetVersion == nullptr) {
-    Print(WIDE("\n\nGetVersion() ...\n\n  ... Unavailable.\n"));
+    Print(PackedVersionMissing);
     return Stopped;
   }
   const DWORD packed = entry.GetVersion();
@@ -62,7 +63,7 @@ int RunSequence(Mode mode, BatchData& summary) {
     if (report) Print(WIDE("\n\nGetVersionEx() ...\n\n"));
     if (!entry.GetVersionExW(&version)) {
       const DWORD error = GetLastError();
-      Print(WIDE("  Windows GetVersionEx() failed - Error %u, 0x%08lX.\n"), error, error);
+      Print(ExtendedVersionFailed, error, error);
       return Stopped;
     }
     if (report) {
@@ -81,9 +82,7 @@ int RunSequence(Mode mode, BatchData& summary) {
     if (report) Print(WIDE("\nRtlGetVersion() ...\n\n"));
     if (status != 0) {
       const DWORD code = static_cast<DWORD>(status);
-      Print(WIDE("  Failed to get the internal version with RtlGetVersion.  "
-                 "Error %u (0x%08lX) returned.\n"),
-            code, code);
+      Print(KernelVersionFailed, code, code);
       return Stopped;
     }
     if (report) {
@@ -100,7 +99,7 @@ int RunSequence(Mode mode, BatchData& summary) {
     }
   } else {
     if (entry.GetProductInfo == nullptr) {
-      Print(WIDE("\n\nGetProductType() ...\n\n   ... expected, but not found in kernel32.dll.\n"));
+      Print(ProductInfoMissing);
       return Stopped;
     }
     DWORD productType = 0;
@@ -108,8 +107,7 @@ int RunSequence(Mode mode, BatchData& summary) {
     if (!entry.GetProductInfo(version.dwMajorVersion, version.dwMinorVersion,
                               version.wServicePackMajor, version.wServicePackMinor, &productType)) {
       const DWORD error = GetLastError();
-      Print(WIDE("\n  Failed to obtain the product type - GetProductInfo error %u (0x%08lX).\n"),
-            error, error);
+      Print(ProductInfoFailed, error, error);
       return Stopped;
     }
     if (report) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "platform/host/argument_vector.h"
 #include "platform/host/scenario_file.h"
 #include "platform/output_sink.h"
 
@@ -35,11 +36,9 @@ int main(int argc, char** argv) {
 
   std::vector<std::u16string> arguments{scenario.programName};
   for (int i = 2; i < argc; ++i) arguments.push_back(DecodeUtf8(argv[i]));
-  std::vector<const char16_t*> pointers;
-  for (const auto& argument : arguments) pointers.push_back(argument.c_str());
-  pointers.push_back(nullptr);
+  const ArgumentVector vector = PointersTo(arguments);
 
-  const int status = RunProgram(static_cast<int>(arguments.size()), pointers.data());
+  const int status = RunProgram(vector.count, vector.pointers.data());
   FlushOutput();
   return status;
 }

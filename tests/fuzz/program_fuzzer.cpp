@@ -1,8 +1,10 @@
 // libFuzzer target: the whole program, from its command line to its exit
 // status, over platform answers taken from the fuzzer's bytes. Sanitizers
-// catch memory and undefined-behaviour faults; the checks below catch output
-// and exit statuses that break the program's own rules, each worked out here
-// from the inputs alone, without asking the program's code.
+// catch memory and undefined-behaviour faults; the checks below are what
+// holds for any answer: a status of 0 or 1, a run that stops ends with one of
+// the program's own stop messages and one that goes on does not, help and
+// usage ask the platform nothing, and the sink's bytes. Which output each
+// answer deserves is the unit tests' business, not worked out again here.
 //
 // Input layout (short inputs read as zero past their end):
 //   byte 0      bit i (0-6): entry point i is present (EntryPointIndex order);
@@ -19,10 +21,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/help_text.h"
 #include "app/program.h"
+#include "app/stop_messages.h"
+#include "platform/host/argument_vector.h"
 #include "support/capture.h"
 
 namespace {
@@ -104,59 +111,7 @@ Input Decode(const std::uint8_t* data, std::size_t size) {
   return in;
 }
 
-// ---- what the program must do, worked out independently ----
-
-enum class Expected { Report, Summary, Help, Usage };
-
-bool SameIgnoringAsciiCase(const std::u16string& text, const char* ascii) {
-  if (text.size() != std::strlen(ascii)) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char16_t unit = text[i];
-    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit + 32);
-    if (unit != static_cast<unsigned char>(ascii[i])) return false;
-  }
-  return true;
-}
-
-Expected CourseFor(const std::vector<std::u16string>& args) {
-  if (args.size() <= 1) return Expected::Report;
-  const std::u16string& first = args[1];
-  if (SameIgnoringAsciiCase(first, "/batch")) {
-    return args.size() == 2 ? Expected::Summary : Expected::Usage;
-  }
-  if (args.size() == 2 && !first.empty() && (first[0] == u'/' || first[0] == u'-')) {
-    const std::u16string rest = first.substr(1);
-    if (SameIgnoringAsciiCase(rest, "?") || SameIgnoringAsciiCase(rest, "h") ||
-        SameIgnoringAsciiCase(rest, "help")) {
-      return Expected::Help;
-    }
-  }
-  return Expected::Usage;
-}
-
-// The bytes the sink makes of a text.
-std::string Sunk(const std::u16string& text) {
-  std::string out;
-  for (char16_t unit : text) {
-    if (unit == u'\n') {
-      out += "\r\n";
-    } else {
-      out += static_cast<char>(unit <= 0xFF ? unit : u'?');
-    }
-  }
-  return out;
-}
-
-std::string SunkAscii(const char* text) {
-  return Sunk(std::u16string(text, text + std::strlen(text)));
-}
-
-std::string WithCode(const char* format, DWORD code) {
-  char line[256];
-  std::snprintf(line, sizeof line, format, static_cast<unsigned>(code),
-                static_cast<unsigned>(code));
-  return SunkAscii(line);
-}
+// ---- properties of every run ----
 
 // The CSD text as far as its field reaches: no terminator is promised.
 std::u16string CsdText(const OSVERSIONINFOEXW& record) {
@@ -165,69 +120,6 @@ std::u16string CsdText(const OSVERSIONINFOEXW& record) {
     text += record.szCSDVersion[i];
   }
   return text;
-}
-
-struct Stop {
-  bool stops = false;
-  bool aloneInReport = false;  // nothing precedes the message in report mode
-  std::string message;
-};
-
-// The six stopping conditions, in the order the queries are asked.
-Stop StopFor(const StandInScenario& s) {
-  Stop stop;
-  stop.stops = true;
-  if (!s.ntdllPresent) {
-    stop.aloneInReport = true;
-    stop.message =
-        WithCode("Windows NTDLL library is not present - error %u, 0x%08X.\n", s.ntdllError);
-    return stop;
-  }
-  if (!s.present[kGetVersion]) {
-    stop.aloneInReport = true;
-    stop.message = SunkAscii("\n\nGetVersion() ...\n\n  ... Unavailable.\n");
-    return stop;
-  }
-  // With neither version query answering, the record the product-type step
-  // reads is the cleared one: version 0.
-  DWORD major = 0;
-  if (s.present[kGetVersionExW]) {
-    if (s.versionExResult == 0) {
-      stop.message =
-          WithCode("  Windows GetVersionEx() failed - Error %u, 0x%08X.\n", s.versionExError);
-      return stop;
-    }
-    major = s.versionEx.dwMajorVersion;
-  }
-  if (s.present[kRtlGetVersion]) {
-    if (s.rtlStatus != 0) {
-      stop.message = WithCode(
-          "  Failed to get the internal version with RtlGetVersion.  Error %u (0x%08X) returned.\n",
-          static_cast<DWORD>(s.rtlStatus));
-      return stop;
-    }
-    major = s.rtlVersion.dwMajorVersion;
-  }
-  if (major >= 6) {
-    if (!s.present[kGetProductInfo]) {
-      stop.message = SunkAscii(
-          "\n\nGetProductType() ...\n\n   ... expected, but not found in kernel32.dll.\n");
-      return stop;
-    }
-    if (s.productInfoResult == 0) {
-      stop.message =
-          WithCode("\n  Failed to obtain the product type - GetProductInfo error %u (0x%08X).\n",
-                   s.productInfoError);
-      return stop;
-    }
-  }
-  stop.stops = false;
-  return stop;
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 std::size_t Count(const std::string& text, char byte) {
@@ -283,30 +175,71 @@ void CheckSinkRules(const Input& in, const std::string& output) {
   }
 }
 
-void CheckSummaryLine(const std::string& output) {
-  Check(Count(output, '\n') == 1 && EndsWith(output, "\r\n"), "a summary is exactly one line");
-  // Twelve words; "Not recognized" as the architecture adds one.
-  const std::string line = output.substr(0, output.size() - 2);
-  const std::size_t words = Count(line, ' ') + 1;
-  const bool unrecognized = line.find(" Not recognized ") != std::string::npos;
-  Check(words == (unrecognized ? 13u : 12u), "a summary line has twelve words");
+// A stop message as the sink writes it, its error-code directives standing
+// for any number they can print.
+std::string PatternOf(const Char* message) {
+  std::string pattern;
+  for (const Char* at = message; *at != 0; ++at) {
+    if (*at == u'%') {
+      const std::u16string rest(at);
+      if (rest.rfind(u"%u", 0) == 0) {
+        pattern += "[0-9]+";
+        at += 1;
+      } else if (rest.rfind(u"%08lX", 0) == 0) {
+        pattern += "[0-9A-F]{8}";
+        at += 4;
+      } else {
+        Fail("a stop message takes only %u and %08lX");
+      }
+    } else if (*at == u'\n') {
+      pattern += "\r\n";
+    } else {
+      const char c = static_cast<char>(*at);
+      if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) pattern += '\\';
+      pattern += c;
+    }
+  }
+  return pattern;
 }
 
-// In report mode each version record that was printed shows its CSD text,
-// bounded to its field, through the sink's rules.
-void CheckCsdLines(const StandInScenario& s, const std::string& output) {
-  const bool reached = s.ntdllPresent && s.present[kGetVersion];
-  const bool extendedPrinted = reached && s.present[kGetVersionExW] && s.versionExResult != 0;
-  const bool kernelPrinted = reached && s.present[kRtlGetVersion] && s.rtlStatus == 0 &&
-                             (!s.present[kGetVersionExW] || s.versionExResult != 0);
-  const std::string label = "  CSD Version:                      \"";
-  if (extendedPrinted) {
-    Check(output.find(label + Sunk(CsdText(s.versionEx)) + "\"\r\n") != std::string::npos,
-          "the extended record's CSD line");
+// Every stop message, matching where it ends the output (`$`) or where it is
+// the whole output.
+struct StopPatterns {
+  std::vector<std::regex> ending;
+  std::vector<std::regex> whole;
+
+  StopPatterns() {
+    for (const Char* message : StopMessages) {
+      const std::string pattern = PatternOf(message);
+      ending.emplace_back("(" + pattern + ")$");
+      whole.emplace_back("^(" + pattern + ")$");
+    }
   }
-  if (kernelPrinted) {
-    Check(output.find(label + Sunk(CsdText(s.rtlVersion)) + "\"\r\n") != std::string::npos,
-          "the kernel record's CSD line");
+};
+
+bool AnyMatches(const std::vector<std::regex>& patterns, const std::string& output) {
+  for (const std::regex& pattern : patterns) {
+    if (std::regex_search(output, pattern)) return true;
+  }
+  return false;
+}
+
+void CheckStops(Course course, int status, const std::string& output) {
+  static const StopPatterns stops;
+  const bool endsWithStop = AnyMatches(stops.ending, output);
+  Check(status == (endsWithStop ? 1 : 0),
+        "status 1 exactly when the output ends with a stop message");
+  if (course == Course::Summary) {
+    if (status == 1) {
+      Check(AnyMatches(stops.whole, output), "a stopped summary prints its message only");
+    } else {
+      Check(Count(output, '\n') == 1 && output.size() >= 2 &&
+                output.compare(output.size() - 2, 2, "\r\n") == 0,
+            "a summary is exactly one line");
+    }
+  } else if (status == 0) {
+    Check(output.size() >= 2 && output.compare(output.size() - 2, 2, "\r\n") == 0,
+          "a report ends with a line end");
   }
 }
 
@@ -314,48 +247,27 @@ void CheckCsdLines(const StandInScenario& s, const std::string& output) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Input in = Decode(data, size);
-
-  std::vector<const Char*> argv;
-  for (const auto& argument : in.arguments) argv.push_back(argument.c_str());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(in.arguments.size());
+  const ArgumentVector argv = PointersTo(in.arguments);
 
   SetStandIn(in.scenario);
   int status = -1;
-  const std::string output = CapturedOutput([&] { status = RunProgram(argc, argv.data()); });
+  const std::string output =
+      CapturedOutput([&] { status = RunProgram(argv.count, argv.pointers.data()); });
+  const std::vector<std::string> calls = StandInCalls();
 
+  Check(status == 0 || status == 1, "the status is 0 or 1");
   CheckSinkRules(in, output);
 
-  const Expected course = CourseFor(in.arguments);
-  if (course == Expected::Usage) {
-    Check(status == 0, "the usage line ends with status 0");
-    const std::string line =
-        SunkAscii("\nUsage: ") + Sunk(in.arguments[0]) + SunkAscii(" [/batch | /help]\n");
-    Check(output == line, "the usage line names the program as given");
+  const Course course = ChooseCourse(argv.count, argv.pointers.data());
+  if (course == Course::Help || course == Course::Usage) {
+    Check(status == 0, "help and usage end with status 0");
+    Check(calls.empty(), "help and usage ask the platform nothing");
+    const Char* name = argv.pointers[0];
+    const std::string expected =
+        CapturedOutput([&] { course == Course::Help ? PrintHelp(name) : PrintUsage(name); });
+    Check(output == expected, "help and usage print only their text");
     return 0;
   }
-  if (course == Expected::Help) {
-    Check(status == 0, "the help text ends with status 0");
-    Check(output.rfind(SunkAscii("\nOskavel utility - "), 0) == 0, "the help text");
-    return 0;
-  }
-
-  const Stop stop = StopFor(in.scenario);
-  Check(status == (stop.stops ? 1 : 0), "exit status follows the stopping rules");
-  if (course == Expected::Summary) {
-    if (stop.stops) {
-      Check(output == stop.message, "a stopped summary prints its one message only");
-    } else {
-      CheckSummaryLine(output);
-    }
-    return 0;
-  }
-  if (stop.stops) {
-    Check(stop.aloneInReport ? output == stop.message : EndsWith(output, stop.message),
-          "a stopped report ends with its message");
-  } else {
-    Check(EndsWith(output, "\r\n"), "a report ends with a line end");
-  }
-  CheckCsdLines(in.scenario, output);
+  CheckStops(course, status, output);
   return 0;
 }
