@@ -17,12 +17,13 @@
 //   wow64Error, wow64Flag
 //   the rest    UTF-16 units (little-endian), split at each zero unit into
 //               the arguments; the first is the program name
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
@@ -175,71 +176,67 @@ void CheckSinkRules(const Input& in, const std::string& output) {
   }
 }
 
-// A stop message as the sink writes it, its error-code directives standing
-// for any number they can print.
-std::string PatternOf(const Char* message) {
-  std::string pattern;
-  for (const Char* at = message; *at != 0; ++at) {
-    if (*at == u'%') {
-      const std::u16string rest(at);
-      if (rest.rfind(u"%u", 0) == 0) {
-        pattern += "[0-9]+";
-        at += 1;
-      } else if (rest.rfind(u"%08lX", 0) == 0) {
-        pattern += "[0-9A-F]{8}";
-        at += 4;
-      } else {
-        Fail("a stop message takes only %u and %08lX");
+// Whether `message`, as the sink writes it with any numbers in its
+// error-code directives, spans exactly output[from, end).
+bool PrintedAs(const Char* message, const std::string& output, std::size_t from) {
+  std::size_t at = from;
+  for (const Char* m = message; *m != 0; ++m) {
+    const std::u16string_view rest(m);
+    if (rest.starts_with(u"%u")) {
+      const std::size_t digits = at;
+      while (at < output.size() && output[at] >= '0' && output[at] <= '9') ++at;
+      if (at == digits) return false;
+      m += 1;
+    } else if (rest.starts_with(u"%08lX")) {
+      for (int i = 0; i < 8; ++i, ++at) {
+        if (at >= output.size() || !std::isxdigit(static_cast<unsigned char>(output[at])) ||
+            std::islower(static_cast<unsigned char>(output[at]))) {
+          return false;
+        }
       }
-    } else if (*at == u'\n') {
-      pattern += "\r\n";
+      m += 4;
+    } else if (*m == u'%') {
+      Fail("a stop message takes only %u and %08lX");
+    } else if (*m == u'\n') {
+      if (output.compare(at, 2, "\r\n") != 0) return false;
+      at += 2;
     } else {
-      const char c = static_cast<char>(*at);
-      if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) pattern += '\\';
-      pattern += c;
+      if (at >= output.size() || output[at] != static_cast<char>(*m)) return false;
+      ++at;
     }
   }
-  return pattern;
+  return at == output.size();
 }
 
-// Every stop message, matching where it ends the output (`$`) or where it is
-// the whole output.
-struct StopPatterns {
-  std::vector<std::regex> ending;
-  std::vector<std::regex> whole;
-
-  StopPatterns() {
-    for (const Char* message : StopMessages) {
-      const std::string pattern = PatternOf(message);
-      ending.emplace_back("(" + pattern + ")$");
-      whole.emplace_back("^(" + pattern + ")$");
+// Which of the program's stop messages the output ends with, if any; its
+// start in `start`.
+bool EndsWithStop(const std::string& output, std::size_t& start) {
+  for (const Char* message : StopMessages) {
+    for (std::size_t from = output.size(); from-- > 0;) {
+      if (PrintedAs(message, output, from)) {
+        start = from;
+        return true;
+      }
+      // No message prints more than twice its units and two ten-digit numbers.
+      if (output.size() - from > 2 * std::char_traits<Char>::length(message) + 20) break;
     }
-  }
-};
-
-bool AnyMatches(const std::vector<std::regex>& patterns, const std::string& output) {
-  for (const std::regex& pattern : patterns) {
-    if (std::regex_search(output, pattern)) return true;
   }
   return false;
 }
 
 void CheckStops(Course course, int status, const std::string& output) {
-  static const StopPatterns stops;
-  const bool endsWithStop = AnyMatches(stops.ending, output);
-  Check(status == (endsWithStop ? 1 : 0),
-        "status 1 exactly when the output ends with a stop message");
+  std::size_t start = 0;
+  const bool stopped = EndsWithStop(output, start);
+  Check(status == (stopped ? 1 : 0), "status 1 exactly when the output ends with a stop message");
+  const bool endsLine = output.size() >= 2 && output.compare(output.size() - 2, 2, "\r\n") == 0;
   if (course == Course::Summary) {
-    if (status == 1) {
-      Check(AnyMatches(stops.whole, output), "a stopped summary prints its message only");
+    if (stopped) {
+      Check(start == 0, "a stopped summary prints its message only");
     } else {
-      Check(Count(output, '\n') == 1 && output.size() >= 2 &&
-                output.compare(output.size() - 2, 2, "\r\n") == 0,
-            "a summary is exactly one line");
+      Check(Count(output, '\n') == 1 && endsLine, "a summary is exactly one line");
     }
-  } else if (status == 0) {
-    Check(output.size() >= 2 && output.compare(output.size() - 2, 2, "\r\n") == 0,
-          "a report ends with a line end");
+  } else if (!stopped) {
+    Check(endsLine, "a report ends with a line end");
   }
 }
 
