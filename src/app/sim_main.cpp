@@ -1,6 +1,7 @@
 // oskavel-sim SCENARIO [ARGS...]: the program itself over the host stand-in,
 // answering as the scenario file says. Reproduces platforms we cannot run.
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -40,5 +41,10 @@ int main(int argc, char** argv) {
 
   const int status = RunProgram(vector.count, vector.pointers.data());
   FlushOutput();
+  // A case can say which queries a run must never ask: with this set, the
+  // platform calls go to standard error, one a line, for it to read.
+  if (std::getenv("OSKAVEL_SIM_CALLS") != nullptr) {
+    for (const std::string& call : StandInCalls()) std::cerr << call << "\n";
+  }
   return status;
 }
