@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Runs oskavel-sim over every case file in a folder and compares its exit
 status and output bytes with the case's expectation.
 
@@ -26,9 +26,8 @@ import re
 import shlex
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
-from simulator import simulate  # noqa: E402
+from sim.simulator import simulate
+from support.failures import Failures
 
 CASE_LINE = re.compile(r"^case:[ \t]*(.*)\n", re.MULTILINE)
 

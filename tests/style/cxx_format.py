@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Every tracked C++ file is as clang-format writes it with the repository's
 .clang-format; the failure names each file that is not.
 
@@ -13,8 +13,7 @@ import pathlib
 import subprocess
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
+from support.failures import Failures
 
 PATTERNS = ["*.cpp", "*.h"]
 
