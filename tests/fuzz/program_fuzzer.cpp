@@ -131,12 +131,13 @@ std::size_t Count(const std::string& text, char byte) {
 
 // Bytes the run may write. Every literal of the program is printable ASCII
 // with "\n" line ends, so anything else (a control byte, a byte 0x7F-0xFF)
-// can only come from text the platform or the user handed in: the program
-// name, the two CSD texts within their 128-unit field, and the revision
-// letter of a 386/486 processor. A byte outside this set means the sink
-// passed a unit above U+00FF through as its low byte, or a printer read past
-// a field (the units after szCSDVersion are the service-pack numbers, whose
-// bytes are not in the set unless they happen to equal a CSD unit).
+// can only come from what the platform or the user handed in: a unit of the
+// program name or of a CSD text within its 128-unit field, or a letter
+// counted from 'A' by the high byte of a processor revision. A byte outside
+// this set means the sink passed a unit above U+00FF through as its low
+// byte, or a printer read past a field (the units after szCSDVersion are the
+// service-pack numbers, whose bytes are not in the set unless they happen to
+// equal a CSD unit).
 struct AllowedBytes {
   bool allowed[256] = {};
 
@@ -157,11 +158,8 @@ struct AllowedBytes {
   }
 
   void AddRevisionLetter(const SYSTEM_INFO& info) {
-    const unsigned high = info.wProcessorRevision >> 8;
-    if ((info.dwProcessorType == 386 || info.dwProcessorType == 486) && high != 0xFF &&
-        0x41 + high <= 0xFF) {
-      allowed[0x41 + high] = true;
-    }
+    const unsigned letter = 0x41 + (info.wProcessorRevision >> 8);
+    if (letter <= 0xFF) allowed[letter] = true;
   }
 };
 
