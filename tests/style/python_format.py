@@ -41,7 +41,10 @@ def main():
         print(f"{len(files)} Python files {source}, all formatted ({version})")
         return 0
     unformatted = sorted(
-        name for name in files for line in run.stderr.splitlines() if line == f"would reformat {name}"
+        name
+        for name in files
+        for line in run.stderr.splitlines()
+        if line == f"would reformat {name}"
     )
     if not unformatted:  # black failed for another reason: show why
         sys.stdout.write(run.stdout + run.stderr)
