@@ -12,6 +12,7 @@ set(OSKAVEL_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
 # the plain host library beside it stays as it is.
 add_library(oskavel_fuzz_core STATIC
   ${OSKAVEL_CORE_SOURCES}
+  src/platform/host/argument_vector.cpp
   src/platform/host/standin.cpp
 )
 target_include_directories(oskavel_fuzz_core PUBLIC src tests)

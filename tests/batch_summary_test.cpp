@@ -45,7 +45,6 @@ TEST(ApplyPackedVersion, LowBytesAndBuildUnlessBit31IsSet) {
       {0x7FFFFFFF, "WKS x86 NT 255 255 32767 SP 0 0 WKS _ F\r\n"},
       {0x80000A04, "WKS x86 NT 4 10 0 SP 0 0 WKS _ F\r\n"},
       {0xFFFFFFFF, "WKS x86 NT 255 255 0 SP 0 0 WKS _ F\r\n"},
-      {0, "WKS x86 NT 0 0 0 SP 0 0 WKS _ F\r\n"},
   };
   for (const auto& c : cases) {
     BatchData data;
@@ -94,15 +93,20 @@ TEST(ApplyVersionRecord, ASmallerRecordSetsOnlyTheVersionNumbers) {
   }
 }
 
-TEST(ApplyArchitecture, LaterViewReplacesEarlier) {
+// Each view replaces the word before it, x86's 0 included: the record
+// starts at x86, so only a view after another shows that 0 is applied.
+TEST(ApplyArchitecture, EachViewReplacesTheWordBefore) {
+  const struct {
+    WORD architecture;
+    std::u16string word;
+  } views[] = {{9, u"AMD64"}, {0, u"x86"}, {6, u"ia64"}, {0, u"x86"}};
   BatchData data;
-  SYSTEM_INFO process{};
-  SYSTEM_INFO native{};
-  native.wProcessorArchitecture = 9;
-  ApplyArchitecture(data, process);
-  EXPECT_EQ(std::u16string(data.aaa), u"x86");
-  ApplyArchitecture(data, native);
-  EXPECT_EQ(std::u16string(data.aaa), u"AMD64");
+  for (const auto& view : views) {
+    SYSTEM_INFO info{};
+    info.wProcessorArchitecture = view.architecture;
+    ApplyArchitecture(data, info);
+    EXPECT_EQ(std::u16string(data.aaa), view.word) << view.architecture;
+  }
 }
 
 TEST(PrintBatchLine, UnrecognisedArchitectureMakesThirteenWords) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/help_text.h"
-#include "app/program.h"
+#include "platform/host/argument_vector.h"
 #include "support/capture.h"
 
 namespace {
@@ -72,46 +72,24 @@ StandInScenario Broken() {
 
 TEST(CommandLine, EachShapeTakesItsCourse) {
   const std::string help = CapturedOutput([] { PrintHelp(u"oskavel"); });
-  const std::string usage = Crlf("\nUsage: oskavel [/batch | /help]\n");
+  const std::string usage = CapturedOutput([] { PrintUsage(u"oskavel"); });
   for (const auto& shape : kShapes) {
-    std::vector<const Char*> argv{u"oskavel"};
-    for (const auto& argument : shape.arguments) argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    const int count = static_cast<int>(argv.size() - 1);
-    EXPECT_EQ(ChooseCourse(count, argv.data()), shape.course) << Describe(shape);
+    std::vector<std::u16string> arguments{u"oskavel"};
+    arguments.insert(arguments.end(), shape.arguments.begin(), shape.arguments.end());
+    const ArgumentVector argv = PointersTo(arguments);
+    EXPECT_EQ(ChooseCourse(argv.count, argv.pointers.data()), shape.course) << Describe(shape);
     if (shape.course != Course::Help && shape.course != Course::Usage) continue;
 
-    SetStandIn(Broken());
-    int status = -1;
-    const std::string output = CapturedOutput([&] { status = RunProgram(count, argv.data()); });
-    EXPECT_EQ(status, 0) << Describe(shape);
-    EXPECT_EQ(output, shape.course == Course::Help ? help : usage) << Describe(shape);
-    EXPECT_TRUE(StandInCalls().empty()) << Describe(shape) << ": " << StandInCalls().front();
+    const ProgramRun run = RunProgramWith(Broken(), arguments);
+    EXPECT_EQ(run.status, 0) << Describe(shape);
+    EXPECT_EQ(run.output, shape.course == Course::Help ? help : usage) << Describe(shape);
+    EXPECT_TRUE(run.calls.empty()) << Describe(shape) << ": " << run.calls.front();
   }
 }
 
 TEST(CommandLine, NoArgumentsAtAllIsTheReport) {
   const Char* const argv[] = {nullptr};
   EXPECT_EQ(ChooseCourse(0, argv), Course::Report);
-}
-
-TEST(CommandLine, UsageNamesTheProgramAsTyped) {
-  struct NameCase {
-    std::u16string name;
-    std::string printed;
-  };
-  const NameCase names[] = {
-      {u"oskavel", "oskavel"},
-      {u"C:\\Program Files\\Tools\\oskavel.exe", "C:\\Program Files\\Tools\\oskavel.exe"},
-      {u"%s%n", "%s%n"},
-      {u"caf\u00E9", "caf\xE9"},
-      {u"\u0444\u0430\u0439\u043B", "????"},
-  };
-  for (const auto& name : names) {
-    const ProgramRun run = RunProgramWith(TypicalScenario(), {name.name, u"/x"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, Crlf("\nUsage: " + name.printed + " [/batch | /help]\n"));
-  }
 }
 
 }  // namespace

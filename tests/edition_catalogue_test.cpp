@@ -6,6 +6,7 @@
 
 #include "summary/batch_fill.h"
 #include "summary/batch_line.h"
+#include "summary/product_type_report.h"
 #include "support/capture.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST(ApplyProductType, SetsTheRowsWordsAndPurposeOnlyForHomeServers) {
 }
 
 TEST(EditionCatalogue, EveryRowHasFourNonEmptyWords) {
-  for (DWORD row = 0; row < kEditionRows; ++row) {
+  for (DWORD row = 0; row < EditionRows; ++row) {
     const EditionEntry& e = EditionCatalogue[row];
     for (const Char* word : {e.name, e.detp, e.nat, e.ins}) {
       ASSERT_NE(word, nullptr) << row;

@@ -11,10 +11,11 @@
 
 namespace {
 
-// The whole text with "\n" for each CR LF and {name} where the program name
-// goes. Two lines end in blanks ("Millenium). " and "Detail purpose.  "), and
-// the batch code is as a user pastes it into a batch file: a FOR variable
-// there is written with two percent signs.
+// The whole text with "\n" for each CR LF, {name} where the program name
+// goes and {blank} for each blank that ends a line, so that an editor which
+// trims line ends leaves the golden as it is. The batch code is as a user
+// pastes it into a batch file: a FOR variable there is written with two
+// percent signs.
 constexpr char kGolden[] = R"golden(
 Oskavel utility - makes Windows version info visible.
 
@@ -45,7 +46,7 @@ of space-separated fields, as follows:
 
    PP     - Platform (code base).  This can be "NT" (Windows NT code
             base), "32s" (Windows 32s running on Windows 3.x), "95" (Win-
-            dows 95 / 98 / Millenium). 
+            dows 95 / 98 / Millenium).{blank}
 
    vM     - Major version.  In Windows XP, this is '5', Vista++ it's '6'.
 
@@ -59,7 +60,7 @@ of space-separated fields, as follows:
 
    spvm   - Service Pack minor Version.
 
-   detp   - Detail purpose.  
+   detp   - Detail purpose.{blank}{blank}
 
    nat    - National Edition.  This is inspired by lawsuits to which these
             are the Microsoft response.  "E" (Europe - currently not suppor-
@@ -94,13 +95,16 @@ reduce clutter, you can delete lines above for each item you don't need.
 
 )golden";
 
-std::string Golden(const std::string& name) {
-  std::string text = kGolden;
-  const std::string slot = "{name}";
-  for (auto at = text.find(slot); at != std::string::npos; at = text.find(slot, at + name.size())) {
-    text.replace(at, slot.size(), name);
+std::string Filled(std::string text, const std::string& slot, const std::string& value) {
+  for (auto at = text.find(slot); at != std::string::npos;
+       at = text.find(slot, at + value.size())) {
+    text.replace(at, slot.size(), value);
   }
-  return Crlf(text);
+  return text;
+}
+
+std::string Golden(const std::string& name) {
+  return Crlf(Filled(Filled(kGolden, "{blank}", " "), "{name}", name));
 }
 
 struct NameCase {
@@ -122,9 +126,13 @@ const NameCase kNames[] = {
     {"empty", u"", ""},
 };
 
-TEST(HelpText, WholeTextForEachName) {
+// The usage line prints the name the same way; its names are these.
+TEST(HelpText, WholeTextAndUsageLineForEachName) {
   for (const auto& name : kNames) {
     EXPECT_EQ(CapturedOutput([&] { PrintHelp(name.name.c_str()); }), Golden(name.printed))
+        << name.what;
+    EXPECT_EQ(CapturedOutput([&] { PrintUsage(name.name.c_str()); }),
+              Crlf("\nUsage: " + name.printed + " [/batch | /help]\n"))
         << name.what;
   }
 }

@@ -61,6 +61,13 @@ add_test(NAME cxx_format
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/style/cxx_format.py ${CLANG_FORMAT}
           ${CMAKE_SOURCE_DIR})
 set_tests_properties(cxx_format PROPERTIES LABELS host)
+# Every tracked Python file is as Debian's black writes it at 100 columns
+# (pyproject.toml).
+find_program(BLACK NAMES black PATHS /usr/bin NO_DEFAULT_PATH)
+add_test(NAME python_format
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/style/python_format.py ${BLACK}
+          ${CMAKE_SOURCE_DIR})
+set_tests_properties(python_format PROPERTIES LABELS host)
 
 # Whether a 32-bit Windows can run here is the machine's answer, and ./run.sh
 # refuses one before running anything where it cannot.

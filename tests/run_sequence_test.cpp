@@ -8,7 +8,7 @@
 
 #include "report/system_info_report.h"
 #include "report/version_record_report.h"
-#include "summary/edition_catalogue.h"
+#include "summary/product_type_report.h"
 #include "support/capture.h"
 
 namespace {
@@ -69,22 +69,6 @@ StandInScenario WindowsXp() {
 ProgramRun Report(const StandInScenario& s) { return RunProgramWith(s, {u"oskavel"}); }
 ProgramRun Summary(const StandInScenario& s) { return RunProgramWith(s, {u"oskavel", u"/batch"}); }
 
-TEST(RunSequence, ReportWithoutEmulationEndsWithTheProcessView) {
-  const StandInScenario s = TypicalScenario();
-  const ProgramRun run = Report(s);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, kVersionLine + ExtendedSection(s) + KernelSection(s) + ProductSection(s) +
-                            SystemSection(s));
-}
-
-TEST(RunSequence, ReportUnderEmulationEndsWithTheNativeView) {
-  const StandInScenario s = Emulated();
-  const ProgramRun run = Report(s);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, kVersionLine + ExtendedSection(s) + KernelSection(s) + ProductSection(s) +
-                            SystemSection(s) + NativeSection(s));
-}
-
 TEST(RunSequence, QueriesRunInTheirFixedOrder) {
   const ProgramRun run = Report(Emulated());
   const std::vector<std::string> expected = {
@@ -101,28 +85,6 @@ TEST(RunSequence, QueriesRunInTheirFixedOrder) {
       "GetProcAddress(GetSystemInfo)",  "GetProcAddress(GetNativeSystemInfo)",
       "GetProcAddress(IsWow64Process)"};
   EXPECT_EQ(lookups, expectedLookups);
-}
-
-TEST(RunSequence, PreVistaSummaryAndReport) {
-  StandInScenario s = WindowsXp();
-  s.versionEx.dwMinorVersion = s.rtlVersion.dwMinorVersion = 2;
-  s.versionEx.dwBuildNumber = s.rtlVersion.dwBuildNumber = 100;
-  s.versionEx.wServicePackMajor = s.rtlVersion.wServicePackMajor = 2;
-  s.versionEx.wProductType = s.rtlVersion.wProductType = 3;
-  const ProgramRun summary = Summary(s);
-  EXPECT_EQ(summary.status, 0);
-  EXPECT_EQ(summary.output, Crlf("SVR x86 NT 5 2 100 SP 2 0 SVR _ F\n"));
-
-  const ProgramRun report = Report(s);
-  EXPECT_EQ(report.output,
-            Crlf("\n\nGetVersion() ...\n\n   Windows Version:                 5.1.2600\n\n") +
-                ExtendedSection(s) + KernelSection(s) +
-                Crlf("\n\nGetProductType() ...\n\n  Not defined on Windows earlier than Vista.\n") +
-                SystemSection(s));
-  for (const ProgramRun* run : {&summary, &report}) {
-    const auto& calls = run->calls;
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GetProductInfo"), 0);
-  }
 }
 
 // ---- The six stopping conditions ----
@@ -224,108 +186,7 @@ TEST(RunSequence, EachStopPrintsOnlyItsMessageAndEndsWithStatusOne) {
 
 // ---- Conditions that do not stop ----
 
-TEST(RunSequence, MissingExtendedQueryIsSkippedAndTheKernelRecordStands) {
-  StandInScenario s = TypicalScenario();
-  s.present[kGetVersionExW] = false;
-  const ProgramRun report = Report(s);
-  EXPECT_EQ(report.status, 0);
-  EXPECT_EQ(report.output, kVersionLine + Crlf("\n\nGetVersionEx() ...\n\n  ... Unavailable.\n") +
-                               KernelSection(s) + ProductSection(s) + SystemSection(s));
-  const ProgramRun summary = Summary(s);
-  EXPECT_EQ(summary.status, 0);
-  EXPECT_EQ(summary.output, Crlf("WKS x86 NT 10 0 19045 SP 0 0 PRO _ F\n"));
-}
-
-TEST(RunSequence, MissingKernelQueryHasNoHeaderAndProductTypeFollowsExtendedRecord) {
-  StandInScenario s = TypicalScenario();
-  s.present[kRtlGetVersion] = false;
-  s.versionEx.wServicePackMajor = 1;
-  const ProgramRun report = Report(s);
-  EXPECT_EQ(report.status, 0);
-  EXPECT_EQ(report.output, kVersionLine + ExtendedSection(s) +
-                               Crlf("  Native call RtlGetVersion() unavailable.\n") +
-                               ProductSection(s) + SystemSection(s));
-  const ProductInfoQuery& asked = LastProductInfoQuery();
-  EXPECT_EQ(asked.major, 6u);
-  EXPECT_EQ(asked.minor, 2u);
-  EXPECT_EQ(asked.servicePackMajor, 1u);
-}
-
-TEST(RunSequence, ProductTypeFollowsTheKernelRecordWhenItIsHigher) {
-  StandInScenario s = TypicalScenario();
-  s.rtlVersion.wServicePackMajor = 3;
-  s.rtlVersion.wServicePackMinor = 4;
-  Summary(s);
-  const ProductInfoQuery& asked = LastProductInfoQuery();
-  EXPECT_EQ(asked.major, 10u);
-  EXPECT_EQ(asked.minor, 0u);
-  EXPECT_EQ(asked.servicePackMajor, 3u);
-  EXPECT_EQ(asked.servicePackMinor, 4u);
-}
-
-TEST(RunSequence, WithNeitherVersionQueryTheRecordReadsAsZeroNotGarbage) {
-  StandInScenario s = TypicalScenario();
-  s.present[kGetVersionExW] = false;
-  s.present[kRtlGetVersion] = false;
-  const ProgramRun summary = Summary(s);
-  EXPECT_EQ(summary.status, 0);
-  EXPECT_EQ(summary.output, Crlf("WKS x86 NT 6 2 9200 SP 0 0 WKS _ F\n"));
-  const ProgramRun report = Report(s);
-  EXPECT_EQ(report.status, 0);
-  EXPECT_EQ(report.output,
-            kVersionLine +
-                Crlf("\n\nGetVersionEx() ...\n\n  ... Unavailable.\n"
-                     "  Native call RtlGetVersion() unavailable.\n"
-                     "\n\nGetProductType() ...\n\n  Not defined on Windows earlier than Vista.\n") +
-                SystemSection(s));
-  for (const ProgramRun* run : {&summary, &report}) {
-    EXPECT_EQ(std::count(run->calls.begin(), run->calls.end(), "GetProductInfo"), 0);
-  }
-}
-
-// The summary line's architecture word in these cases is shown by the
-// simulator cases (tests/sim/cases/summary_architecture.case).
-TEST(RunSequence, MissingSystemInfoIsSaidAndTheRunGoesOn) {
-  StandInScenario s = TypicalScenario();
-  s.present[kGetSystemInfo] = false;
-  const ProgramRun report = Report(s);
-  EXPECT_EQ(report.status, 0);
-  EXPECT_EQ(report.output, kVersionLine + ExtendedSection(s) + KernelSection(s) +
-                               ProductSection(s) +
-                               Crlf("\n\nGetSystemInfo() ...\n\n  ... call not found.\n"));
-}
-
-TEST(RunSequence, NativeViewOnlyWhenEmulationIsReported) {
-  struct Case {
-    const char* name;
-    std::function<void(StandInScenario&)> arrange;
-  };
-  const Case cases[] = {
-      {"IsWow64Process missing", [](StandInScenario& s) { s.present[kIsWow64Process] = false; }},
-      {"GetNativeSystemInfo missing",
-       [](StandInScenario& s) { s.present[kGetNativeSystemInfo] = false; }},
-      {"IsWow64Process fails",
-       [](StandInScenario& s) {
-         s.wow64Result = FALSE;
-         s.wow64Error = 5;
-       }},
-      {"not emulated", [](StandInScenario& s) { s.wow64Flag = FALSE; }},
-  };
-  for (const Case& c : cases) {
-    StandInScenario s = Emulated();
-    c.arrange(s);
-    const ProgramRun report = Report(s);
-    EXPECT_EQ(report.status, 0) << c.name;
-    EXPECT_EQ(report.output, kVersionLine + ExtendedSection(s) + KernelSection(s) +
-                                 ProductSection(s) + SystemSection(s))
-        << c.name;
-    const ProgramRun summary = Summary(s);
-    EXPECT_EQ(std::count(summary.calls.begin(), summary.calls.end(), "GetNativeSystemInfo"), 0)
-        << c.name;
-  }
-}
-
-// ---- The summary line, word by word ----
+// ---- Courses that go on: the whole output of each ----
 
 // Windows NT 4.0 SP6 server, which has the extended record but neither the
 // kernel query nor any of the later functions.
@@ -344,31 +205,183 @@ StandInScenario WindowsNt4Server() {
   return s;
 }
 
-TEST(RunSequence, SummaryLineTakesEachWordFromTheLastQueryThatAnswers) {
+StandInScenario With(StandInScenario s, const std::function<void(StandInScenario&)>& change) {
+  change(s);
+  return s;
+}
+
+std::string PackedLine(const char* version) {
+  return Crlf(std::string("\n\nGetVersion() ...\n\n   Windows Version:                 ") +
+              version + "\n\n");
+}
+
+const std::string kNoExtendedQuery = Crlf("\n\nGetVersionEx() ...\n\n  ... Unavailable.\n");
+const std::string kNoKernelQuery = Crlf("  Native call RtlGetVersion() unavailable.\n");
+const std::string kBeforeVista =
+    Crlf("\n\nGetProductType() ...\n\n  Not defined on Windows earlier than Vista.\n");
+
+using Expected = std::function<std::string(const StandInScenario&)>;
+
+struct GoesOn {
+  const char* name;
+  StandInScenario scenario;
+  Expected report;         // empty: the report is shown by another row
+  const char* summary;     // nullptr: likewise
+  const char* neverAsked;  // a query neither mode may ask, or nullptr
+};
+
+std::string ProcessViewReport(const StandInScenario& s) {
+  return kVersionLine + ExtendedSection(s) + KernelSection(s) + ProductSection(s) +
+         SystemSection(s);
+}
+
+const GoesOn kGoesOn[] = {
+    {"report without emulation ends with the process view", TypicalScenario(), ProcessViewReport,
+     "WKS x86 NT 10 0 19045 SP 0 0 PRO _ F\n", nullptr},
+    {"report under emulation ends with the native view", Emulated(),
+     [](const StandInScenario& s) { return ProcessViewReport(s) + NativeSection(s); },
+     "WKS AMD64 NT 10 0 19045 SP 0 0 PRO _ F\n", nullptr},
+    {"pre-Vista: no product-type query",
+     With(WindowsXp(),
+          [](StandInScenario& s) {
+            s.versionEx.dwMinorVersion = s.rtlVersion.dwMinorVersion = 2;
+            s.versionEx.dwBuildNumber = s.rtlVersion.dwBuildNumber = 100;
+            s.versionEx.wServicePackMajor = s.rtlVersion.wServicePackMajor = 2;
+            s.versionEx.wProductType = s.rtlVersion.wProductType = 3;
+          }),
+     [](const StandInScenario& s) {
+       return PackedLine("5.1.2600") + ExtendedSection(s) + KernelSection(s) + kBeforeVista +
+              SystemSection(s);
+     },
+     "SVR x86 NT 5 2 100 SP 2 0 SVR _ F\n", "GetProductInfo"},
+    {"missing extended query is skipped and the kernel record stands",
+     With(TypicalScenario(), [](StandInScenario& s) { s.present[kGetVersionExW] = false; }),
+     [](const StandInScenario& s) {
+       return kVersionLine + kNoExtendedQuery + KernelSection(s) + ProductSection(s) +
+              SystemSection(s);
+     },
+     "WKS x86 NT 10 0 19045 SP 0 0 PRO _ F\n", nullptr},
+    {"missing kernel query has no header",
+     With(TypicalScenario(), [](StandInScenario& s) { s.present[kRtlGetVersion] = false; }),
+     [](const StandInScenario& s) {
+       return kVersionLine + ExtendedSection(s) + kNoKernelQuery + ProductSection(s) +
+              SystemSection(s);
+     },
+     nullptr, nullptr},
+    // The record the product-type step reads is the cleared one: version 0,
+    // not stack garbage.
+    {"with neither version query the record reads as zero",
+     With(TypicalScenario(),
+          [](StandInScenario& s) {
+            s.present[kGetVersionExW] = false;
+            s.present[kRtlGetVersion] = false;
+          }),
+     [](const StandInScenario& s) {
+       return kVersionLine + kNoExtendedQuery + kNoKernelQuery + kBeforeVista + SystemSection(s);
+     },
+     "WKS x86 NT 6 2 9200 SP 0 0 WKS _ F\n", "GetProductInfo"},
+    // Windows 98 set bit 31 of the packed version.
+    {"packed version with the top bit set shows build 0",
+     With(WindowsXp(),
+          [](StandInScenario& s) {
+            s.packedVersion = 0xC0000A04;
+            s.present[kGetVersionExW] = false;
+            s.present[kRtlGetVersion] = false;
+          }),
+     [](const StandInScenario& s) {
+       return PackedLine("4.10.0") + kNoExtendedQuery + kNoKernelQuery + kBeforeVista +
+              SystemSection(s);
+     },
+     "WKS x86 NT 4 10 0 SP 0 0 WKS _ F\n", "GetProductInfo"},
+    // The summary's architecture word in this case is shown by the simulator
+    // cases (tests/sim/cases/summary_architecture.case).
+    {"missing system info is said and the run goes on",
+     With(TypicalScenario(), [](StandInScenario& s) { s.present[kGetSystemInfo] = false; }),
+     [](const StandInScenario& s) {
+       return kVersionLine + ExtendedSection(s) + KernelSection(s) + ProductSection(s) +
+              Crlf("\n\nGetSystemInfo() ...\n\n  ... call not found.\n");
+     },
+     nullptr, nullptr},
+    // The native view only when emulation is reported.
+    {"IsWow64Process missing",
+     With(Emulated(), [](StandInScenario& s) { s.present[kIsWow64Process] = false; }),
+     ProcessViewReport, "WKS x86 NT 10 0 19045 SP 0 0 PRO _ F\n", "GetNativeSystemInfo"},
+    {"GetNativeSystemInfo missing",
+     With(Emulated(), [](StandInScenario& s) { s.present[kGetNativeSystemInfo] = false; }),
+     ProcessViewReport, nullptr, "GetNativeSystemInfo"},
+    {"IsWow64Process fails",
+     With(Emulated(),
+          [](StandInScenario& s) {
+            s.wow64Result = FALSE;
+            s.wow64Error = 5;
+          }),
+     ProcessViewReport, nullptr, "GetNativeSystemInfo"},
+    {"not emulated", With(Emulated(), [](StandInScenario& s) { s.wow64Flag = FALSE; }),
+     ProcessViewReport, nullptr, "GetNativeSystemInfo"},
+    // The summary takes each word from the last query that answers.
+    {"no kernel query: the extended record's purpose, numbers and service pack", WindowsNt4Server(),
+     nullptr, "SVR x86 NT 4 0 1381 SP 6 0 SVR _ F\n", nullptr},
+    {"kernel record left at another size: its numbers only",
+     With(TypicalScenario(),
+          [](StandInScenario& s) {
+            s.versionEx.wServicePackMajor = 2;
+            s.rtlVersion.dwOSVersionInfoSize = 276;
+            s.rtlVersion.wServicePackMajor = 5;
+            s.rtlVersion.wProductType = 3;
+          }),
+     nullptr, "WKS x86 NT 10 0 19045 SP 2 0 PRO _ F\n", nullptr},
+};
+
+TEST(RunSequence, EachCourseThatGoesOnPrintsItsWholeOutputWithStatusZero) {
+  for (const GoesOn& c : kGoesOn) {
+    std::vector<ProgramRun> runs;
+    if (c.report) {
+      runs.push_back(Report(c.scenario));
+      EXPECT_EQ(runs.back().status, 0) << c.name;
+      EXPECT_EQ(runs.back().output, c.report(c.scenario)) << c.name;
+    }
+    if (c.summary != nullptr) {
+      runs.push_back(Summary(c.scenario));
+      EXPECT_EQ(runs.back().status, 0) << c.name;
+      EXPECT_EQ(runs.back().output, Crlf(c.summary)) << c.name;
+    }
+    if (c.neverAsked == nullptr) continue;
+    for (const ProgramRun& run : runs) {
+      EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), c.neverAsked), 0) << c.name;
+    }
+  }
+}
+
+// The product-type query is handed the numbers of the last version record
+// that answered.
+TEST(RunSequence, ProductTypeQueryFollowsTheLastVersionRecord) {
   const struct {
     const char* name;
     StandInScenario scenario;
-    const char* line;
+    ProductInfoQuery asked;
   } cases[] = {
-      {"kernel record's numbers, edition from the product type", TypicalScenario(),
-       "WKS x86 NT 10 0 19045 SP 0 0 PRO _ F\n"},
-      {"no kernel query: the extended record's purpose, numbers and service pack",
-       WindowsNt4Server(), "SVR x86 NT 4 0 1381 SP 6 0 SVR _ F\n"},
-      {"kernel record left at another size: its numbers only",
-       [] {
-         StandInScenario s = TypicalScenario();
-         s.versionEx.wServicePackMajor = 2;
-         s.rtlVersion.dwOSVersionInfoSize = 276;
-         s.rtlVersion.wServicePackMajor = 5;
-         s.rtlVersion.wProductType = 3;
-         return s;
-       }(),
-       "WKS x86 NT 10 0 19045 SP 2 0 PRO _ F\n"},
+      {"no kernel query: the extended record's",
+       With(TypicalScenario(),
+            [](StandInScenario& s) {
+              s.present[kRtlGetVersion] = false;
+              s.versionEx.wServicePackMajor = 1;
+            }),
+       {6, 2, 1, 0, false, 0}},
+      {"the kernel record's when it is higher",
+       With(TypicalScenario(),
+            [](StandInScenario& s) {
+              s.rtlVersion.wServicePackMajor = 3;
+              s.rtlVersion.wServicePackMinor = 4;
+            }),
+       {10, 0, 3, 4, false, 0}},
   };
   for (const auto& c : cases) {
-    const ProgramRun run = Summary(c.scenario);
-    EXPECT_EQ(run.status, 0) << c.name;
-    EXPECT_EQ(run.output, Crlf(c.line)) << c.name;
+    Summary(c.scenario);
+    const ProductInfoQuery& asked = LastProductInfoQuery();
+    EXPECT_EQ(asked.major, c.asked.major) << c.name;
+    EXPECT_EQ(asked.minor, c.asked.minor) << c.name;
+    EXPECT_EQ(asked.servicePackMajor, c.asked.servicePackMajor) << c.name;
+    EXPECT_EQ(asked.servicePackMinor, c.asked.servicePackMinor) << c.name;
   }
 }
 
@@ -403,7 +416,7 @@ TEST(RunSequence, EachQueryIsHandedAFreshlyPreparedArgument) {
     EXPECT_EQ(records[1].function, kRtlGetVersion) << mode;
     for (const VersionQuery& query : records) {
       EXPECT_EQ(FirstDifference(query.record, cleared), "")
-          << mode << ", " << kEntryPointNames[query.function];
+          << mode << ", " << EntryPointNames[query.function];
     }
     const ProductInfoQuery& product = LastProductInfoQuery();
     EXPECT_TRUE(product.typeGiven) << mode;
@@ -413,21 +426,6 @@ TEST(RunSequence, EachQueryIsHandedAFreshlyPreparedArgument) {
     EXPECT_TRUE(wow64.flagGiven) << mode;
     EXPECT_EQ(wow64.flagHanded, 0) << mode;
   }
-}
-
-TEST(RunSequence, PackedVersionWithTopBitSetShowsBuildZero) {
-  StandInScenario s = WindowsXp();
-  s.packedVersion = 0xC0000A04;  // Windows 98: 4.10, bit 31 set
-  s.present[kGetVersionExW] = false;
-  s.present[kRtlGetVersion] = false;
-  const ProgramRun report = Report(s);
-  EXPECT_EQ(report.output,
-            Crlf("\n\nGetVersion() ...\n\n   Windows Version:                 4.10.0\n\n"
-                 "\n\nGetVersionEx() ...\n\n  ... Unavailable.\n"
-                 "  Native call RtlGetVersion() unavailable.\n"
-                 "\n\nGetProductType() ...\n\n  Not defined on Windows earlier than Vista.\n") +
-                SystemSection(s));
-  EXPECT_EQ(Summary(s).output, Crlf("WKS x86 NT 4 10 0 SP 0 0 WKS _ F\n"));
 }
 
 }  // namespace

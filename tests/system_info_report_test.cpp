@@ -12,20 +12,8 @@
 
 namespace {
 
-SYSTEM_INFO Machine() {
-  SYSTEM_INFO info{};
-  info.wProcessorArchitecture = 0;
-  info.dwPageSize = 4096;
-  info.lpMinimumApplicationAddress = 0x00010000;
-  info.lpMaximumApplicationAddress = 0x7FFEFFFF;
-  info.dwActiveProcessorMask = 0x3;
-  info.dwNumberOfProcessors = 2;
-  info.dwProcessorType = 586;
-  info.dwAllocationGranularity = 0x10000;
-  info.wProcessorLevel = 6;
-  info.wProcessorRevision = 0x9E0A;
-  return info;
-}
+// The stand-in's typical machine: a 32-bit process on a two-processor PC.
+SYSTEM_INFO Machine() { return TypicalScenario().systemInfo; }
 
 std::vector<std::string> Lines(const SYSTEM_INFO& info) {
   const std::string block = CapturedOutput([&] { PrintSystemInfo(info); });

@@ -85,3 +85,7 @@ void PrintHelp(const Char* programName) {
   Print(WIDE("reduce clutter, you can delete lines above for each item you don't need.\n"));
   Print(WIDE("\n"));
 }
+
+void PrintUsage(const Char* programName) {
+  Print(WIDE("\nUsage: %s [/batch | /help]\n"), programName);
+}

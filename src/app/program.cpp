@@ -3,7 +3,6 @@
 #include "app/command_line.h"
 #include "app/help_text.h"
 #include "app/run_sequence.h"
-#include "platform/format.h"
 #include "summary/batch_data.h"
 
 int RunProgram(int argc, const Char* const* argv) {
@@ -16,6 +15,6 @@ int RunProgram(int argc, const Char* const* argv) {
     case Course::Help: PrintHelp(programName); return 0;
     case Course::Usage: break;
   }
-  Print(WIDE("\nUsage: %s [/batch | /help]\n"), programName);
+  PrintUsage(programName);
   return 0;
 }

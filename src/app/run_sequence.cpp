@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/stop_messages.h"
 #include "platform/entry_points.h"
 #include "platform/format.h"
 #include "report/system_info_report.h"
@@ -9,10 +10,11 @@
 #include "summary/batch_fill.h"
 #include "summary/batch_line.h"
 #include "summary/edition_catalogue.h"
+#include "summary/product_type_report.h"
 
 namespace {
 
-constexpr int kStopped = 1;
+constexpr int Stopped = 1;
 
 void PrepareVersionRecord(OSVERSIONINFOEXW& record) {
   std::memset(&record, 0, sizeof record);
@@ -28,8 +30,8 @@ int RunSequence(Mode mode, BatchData& summary) {
   const HMODULE ntdll = GetModuleHandleW(WIDE("ntdll.dll"));
   if (ntdll == nullptr) {
     const DWORD error = GetLastError();
-    Print(WIDE("Windows NTDLL library is not present - error %u, 0x%08lX.\n"), error, error);
-    return kStopped;
+    Print(NtdllMissing, error, error);
+    return Stopped;
   }
   const HMODULE kernel32 = GetModuleHandleW(WIDE("kernel32.dll"));
 
@@ -38,8 +40,8 @@ int RunSequence(Mode mode, BatchData& summary) {
 
   // 3. Packed version.
   if (entry.GetVersion == nullptr) {
-    Print(WIDE("\n\nGetVersion() ...\n\n  ... Unavailable.\n"));
-    return kStopped;
+    Print(PackedVersionMissing);
+    return Stopped;
   }
   const DWORD packed = entry.GetVersion();
   if (report) {
@@ -61,8 +63,8 @@ int RunSequence(Mode mode, BatchData& summary) {
     if (report) Print(WIDE("\n\nGetVersionEx() ...\n\n"));
     if (!entry.GetVersionExW(&version)) {
       const DWORD error = GetLastError();
-      Print(WIDE("  Windows GetVersionEx() failed - Error %u, 0x%08lX.\n"), error, error);
-      return kStopped;
+      Print(ExtendedVersionFailed, error, error);
+      return Stopped;
     }
     if (report) {
       PrintVersionRecord(version);
@@ -80,10 +82,8 @@ int RunSequence(Mode mode, BatchData& summary) {
     if (report) Print(WIDE("\nRtlGetVersion() ...\n\n"));
     if (status != 0) {
       const DWORD code = static_cast<DWORD>(status);
-      Print(WIDE("  Failed to get the internal version with RtlGetVersion.  "
-                 "Error %u (0x%08lX) returned.\n"),
-            code, code);
-      return kStopped;
+      Print(KernelVersionFailed, code, code);
+      return Stopped;
     }
     if (report) {
       PrintVersionRecord(version);
@@ -99,17 +99,16 @@ int RunSequence(Mode mode, BatchData& summary) {
     }
   } else {
     if (entry.GetProductInfo == nullptr) {
-      Print(WIDE("\n\nGetProductType() ...\n\n   ... expected, but not found in kernel32.dll.\n"));
-      return kStopped;
+      Print(ProductInfoMissing);
+      return Stopped;
     }
     DWORD productType = 0;
     if (report) Print(WIDE("\n\nGetProductType() ...\n\n"));
     if (!entry.GetProductInfo(version.dwMajorVersion, version.dwMinorVersion,
                               version.wServicePackMajor, version.wServicePackMinor, &productType)) {
       const DWORD error = GetLastError();
-      Print(WIDE("\n  Failed to obtain the product type - GetProductInfo error %u (0x%08lX).\n"),
-            error, error);
-      return kStopped;
+      Print(ProductInfoFailed, error, error);
+      return Stopped;
     }
     if (report) {
       PrintProductType(productType);

@@ -1,12 +1,14 @@
 // oskavel-sim SCENARIO [ARGS...]: the program itself over the host stand-in,
 // answering as the scenario file says. Reproduces platforms we cannot run.
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <vector>
 
 #include "app/program.h"
+#include "platform/host/argument_vector.h"
 #include "platform/host/scenario_file.h"
 #include "platform/output_sink.h"
 
@@ -35,11 +37,14 @@ int main(int argc, char** argv) {
 
   std::vector<std::u16string> arguments{scenario.programName};
   for (int i = 2; i < argc; ++i) arguments.push_back(DecodeUtf8(argv[i]));
-  std::vector<const char16_t*> pointers;
-  for (const auto& argument : arguments) pointers.push_back(argument.c_str());
-  pointers.push_back(nullptr);
+  const ArgumentVector vector = PointersTo(arguments);
 
-  const int status = RunProgram(static_cast<int>(arguments.size()), pointers.data());
+  const int status = RunProgram(vector.count, vector.pointers.data());
   FlushOutput();
+  // A case can say which queries a run must never ask: with this set, the
+  // platform calls go to standard error, one a line, for it to read.
+  if (std::getenv("OSKAVEL_SIM_CALLS") != nullptr) {
+    for (const std::string& call : StandInCalls()) std::cerr << call << "\n";
+  }
   return status;
 }

@@ -54,7 +54,7 @@ void FormatUnits(const UnitTarget& target, const Char* format, const FormatArg* 
       case 'c': PutUnit(target, static_cast<Char>(args++->number)); break;
       case 'u': PutDigits(target, args++->number, 10, 0); break;
       case 'd': PutSigned(target, args++->number); break;
-      case 'p': PutDigits(target, args++->number, 16, kAddressDigits); break;
+      case 'p': PutDigits(target, args++->number, 16, AddressDigits); break;
       default:  // "%0NlX", N one digit
         PutDigits(target, args++->number, 16, at[1] - '0');
         at += 3;

@@ -10,7 +10,7 @@
 //   %02lX %04lX %08lX   an unsigned number of at most 32 bits, upper-case
 //                       hex, zero-filled to the width and never cut
 //   %p                  an unsigned number as wide as an address (AddressBits),
-//                       hex, zero-filled to kAddressDigits
+//                       hex, zero-filled to AddressDigits
 //   %%                  a percent sign
 // Every format is a literal, and it is checked against its arguments' types
 // when the call is compiled: a wrong kind of argument, too few or too many
@@ -44,31 +44,32 @@ namespace format_check {
 // What an argument can stand for, one bit each; a directive names the bits
 // that it takes.
 enum : unsigned {
-  kUnsigned32 = 1u << 0,
-  kSigned32 = 1u << 1,
-  kAddress = 1u << 2,
-  kUnit = 1u << 3,
-  kText = 1u << 4,
+  TakesUnsigned32 = 1u << 0,
+  TakesSigned32 = 1u << 1,
+  TakesAddress = 1u << 2,
+  TakesUnit = 1u << 3,
+  TakesText = 1u << 4,
 };
 
 // Character types and bool are no numbers here, even where the language
 // counts them as integers: a Char given to %u is a mistake.
 template <typename T>
-inline constexpr bool kIsCharacter =
+inline constexpr bool IsCharacter =
     std::is_same_v<T, bool> || std::is_same_v<T, char> || std::is_same_v<T, wchar_t> ||
     std::is_same_v<T, char8_t> || std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>;
 
 template <typename T>
 consteval unsigned StandsFor() {
   if constexpr (std::is_same_v<T, Char>) {
-    return kUnit;
+    return TakesUnit;
   } else if constexpr (std::is_same_v<T, const Char*> || std::is_same_v<T, Char*>) {
-    return kText;
-  } else if constexpr (std::is_integral_v<T> && !kIsCharacter<T>) {
+    return TakesText;
+  } else if constexpr (std::is_integral_v<T> && !IsCharacter<T>) {
     if constexpr (std::is_signed_v<T>) {
-      return sizeof(T) <= 4 ? kSigned32 : 0u;
+      return sizeof(T) <= 4 ? TakesSigned32 : 0u;
     } else {
-      return (sizeof(T) <= 4 ? kUnsigned32 : 0u) | (sizeof(T) == sizeof(DWORD_PTR) ? kAddress : 0u);
+      return (sizeof(T) <= 4 ? TakesUnsigned32 : 0u) |
+             (sizeof(T) == sizeof(DWORD_PTR) ? TakesAddress : 0u);
     }
   } else {
     return 0;
@@ -82,16 +83,16 @@ struct Directive {
 
 // FormatUnits in format.cpp prints each of these; a row added here needs its
 // case there.
-inline constexpr Directive kDirectives[] = {
+inline constexpr Directive Directives[] = {
     {"%", 0},
-    {"s", kText},
-    {"c", kUnit},
-    {"u", kUnsigned32},
-    {"d", kUnsigned32 | kSigned32},
-    {"02lX", kUnsigned32},
-    {"04lX", kUnsigned32},
-    {"08lX", kUnsigned32},
-    {"p", kAddress},
+    {"s", TakesText},
+    {"c", TakesUnit},
+    {"u", TakesUnsigned32},
+    {"d", TakesUnsigned32 | TakesSigned32},
+    {"02lX", TakesUnsigned32},
+    {"04lX", TakesUnsigned32},
+    {"08lX", TakesUnsigned32},
+    {"p", TakesAddress},
 };
 
 consteval std::size_t MatchedLength(const Char* at, const char* spelling) {
@@ -104,15 +105,15 @@ consteval std::size_t MatchedLength(const Char* at, const char* spelling) {
 
 consteval void RefuseArgument(unsigned takes) {
   switch (takes) {
-    case kText: format_fault::argument_is_not_a_wide_string_for_this_directive(); break;
-    case kUnit: format_fault::argument_is_not_a_wide_character_for_this_directive(); break;
-    case kUnsigned32:
+    case TakesText: format_fault::argument_is_not_a_wide_string_for_this_directive(); break;
+    case TakesUnit: format_fault::argument_is_not_a_wide_character_for_this_directive(); break;
+    case TakesUnsigned32:
       format_fault::argument_is_not_an_unsigned_32_bit_number_for_this_directive();
       break;
-    case kAddress:
+    case TakesAddress:
       format_fault::argument_is_not_an_address_sized_number_for_this_directive();
       break;
-    default:  // %d: kUnsigned32 | kSigned32
+    default:  // %d: TakesUnsigned32 | TakesSigned32
       format_fault::argument_is_not_a_32_bit_number_for_this_directive();
       break;
   }
@@ -126,7 +127,7 @@ consteval void CheckFormat(const Char* format, const unsigned* argumentKinds, st
     if (*at == 0) format_fault::format_ends_in_a_lone_percent_sign();
     std::size_t length = 0;
     unsigned takes = 0;
-    for (const Directive& directive : kDirectives) {
+    for (const Directive& directive : Directives) {
       length = MatchedLength(at, directive.spelling);
       takes = directive.takes;
       if (length != 0) break;

@@ -3,14 +3,14 @@
 namespace {
 
 // Large enough that a whole report leaves in one write.
-constexpr std::size_t kBufferSize = 4096;
+constexpr std::size_t BufferSize = 4096;
 
 // Standard output is one per process, like the C runtime's own stream buffer.
-char pending[kBufferSize];
+char pending[BufferSize];
 std::size_t pendingCount = 0;
 
 void PutByte(char byte) {
-  if (pendingCount == kBufferSize) FlushOutput();
+  if (pendingCount == BufferSize) FlushOutput();
   pending[pendingCount++] = byte;
 }
 

@@ -33,4 +33,4 @@ static_assert(sizeof(DWORD) == 4 && sizeof(WORD) == 2 && sizeof(BYTE) == 1,
 // Digits that "%p" prints: the width of an address in this process. A 32-bit
 // process (the product, and the host stand-in that imitates it) shows eight;
 // the 64-bit build shows sixteen so that no address is cut.
-constexpr int kAddressDigits = static_cast<int>(2 * sizeof(DWORD_PTR));
+constexpr int AddressDigits = static_cast<int>(2 * sizeof(DWORD_PTR));

@@ -24,11 +24,11 @@ const Char* ProcessorTypeName(DWORD type) {
 }
 
 // Room for the longest detail (40 units) with plenty to spare.
-constexpr int kDetailUnits = 128;
+constexpr int DetailUnits = 128;
 
 // The revision read as xxyz: the detail the processor type calls for, or
 // nothing. It goes inside the line's parentheses, right after the hex value.
-void FormatRevisionDetail(DWORD type, WORD revision, Char (&detail)[kDetailUnits]) {
+void FormatRevisionDetail(DWORD type, WORD revision, Char (&detail)[DetailUnits]) {
   const unsigned high = static_cast<unsigned>(revision) >> 8;  // xx
   const unsigned low = revision & 0xFFu;                       // yz
   const unsigned model = low >> 4;                             // y
@@ -52,7 +52,7 @@ void FormatRevisionDetail(DWORD type, WORD revision, Char (&detail)[kDetailUnits
 }  // namespace
 
 void PrintSystemInfo(const SYSTEM_INFO& info) {
-  Char detail[kDetailUnits];
+  Char detail[DetailUnits];
   FormatRevisionDetail(info.dwProcessorType, info.wProcessorRevision, detail);
 
   Print(WIDE("  Processor Architecture (OS):      %u (0x%04lX, %s).\n"),

@@ -18,34 +18,34 @@ const Char* NameOrUnknown(const Char* const (&names)[4], DWORD value) {
 
 // Suite-mask bits, under names of our own: the Windows headers define the
 // published VER_SUITE_* names as macros.
-constexpr WORD kSmallBusiness = 0x0001;
-constexpr WORD kEnterprise = 0x0002;
-constexpr WORD kBackOffice = 0x0004;
-constexpr WORD kTerminal = 0x0010;
-constexpr WORD kSmallBusinessRestricted = 0x0020;
-constexpr WORD kEmbeddedNt = 0x0040;
-constexpr WORD kDatacenter = 0x0080;
-constexpr WORD kSingleUserTs = 0x0100;
-constexpr WORD kPersonal = 0x0200;
-constexpr WORD kBlade = 0x0400;
-constexpr WORD kStorageServer = 0x2000;
-constexpr WORD kComputeServer = 0x4000;
-constexpr WORD kHomeServer = 0x8000;
+constexpr WORD SmallBusiness = 0x0001;
+constexpr WORD Enterprise = 0x0002;
+constexpr WORD BackOffice = 0x0004;
+constexpr WORD Terminal = 0x0010;
+constexpr WORD SmallBusinessRestricted = 0x0020;
+constexpr WORD EmbeddedNt = 0x0040;
+constexpr WORD Datacenter = 0x0080;
+constexpr WORD SingleUserTs = 0x0100;
+constexpr WORD Personal = 0x0200;
+constexpr WORD Blade = 0x0400;
+constexpr WORD StorageServer = 0x2000;
+constexpr WORD ComputeServer = 0x4000;
+constexpr WORD HomeServer = 0x8000;
 
-constexpr BYTE kWorkstation = 1;
+constexpr BYTE Workstation = 1;
 
-constexpr std::size_t kCsdUnits = sizeof(OSVERSIONINFOEXW::szCSDVersion) / sizeof(Char);
+constexpr std::size_t CsdUnits = sizeof(OSVERSIONINFOEXW::szCSDVersion) / sizeof(Char);
 
 void PrintFeature(WORD mask, WORD bit, FormatString<> line) {
   if ((mask & bit) != 0) Print(line);
 }
 
 void PrintTerminalServices(WORD mask, BYTE productType) {
-  if ((mask & kSingleUserTs) == 0) return;
+  if ((mask & SingleUserTs) == 0) return;
   // A workstation allows one remote session whatever the Terminal bit says.
-  if (productType == kWorkstation) {
+  if (productType == Workstation) {
     Print(WIDE("                      Terminal Services (RDP) Single User.\n"));
-  } else if ((mask & kTerminal) == 0) {
+  } else if ((mask & Terminal) == 0) {
     Print(WIDE("                      Terminal Services (RDP) Admin Only.\n"));
   } else {
     Print(WIDE("                      Terminal Server (RDP) App server mode.\n"));
@@ -64,9 +64,9 @@ void PrintVersionRecord(const OSVERSIONINFOEXW& record) {
 
   // The CSD text comes from the platform, and nothing makes it end inside
   // its field: print at most the field's own units.
-  Char csd[kCsdUnits + 1];
+  Char csd[CsdUnits + 1];
   std::size_t length = 0;
-  while (length < kCsdUnits && record.szCSDVersion[length] != 0) {
+  while (length < CsdUnits && record.szCSDVersion[length] != 0) {
     csd[length] = record.szCSDVersion[length];
     ++length;
   }
@@ -83,21 +83,21 @@ void PrintVersionRecord(const OSVERSIONINFOEXW& record) {
         NameOrUnknown(PlatformIdNames, record.dwPlatformId));
   Print(WIDE("  Suite Mask:                       0x%08lX\n"), mask);
 
-  PrintFeature(mask, kBackOffice, WIDE("                      BackOffice Components Installed.\n"));
-  PrintFeature(mask, kBlade, WIDE("                      Web Edition.\n"));
-  PrintFeature(mask, kComputeServer,
+  PrintFeature(mask, BackOffice, WIDE("                      BackOffice Components Installed.\n"));
+  PrintFeature(mask, Blade, WIDE("                      Web Edition.\n"));
+  PrintFeature(mask, ComputeServer,
                WIDE("                      Computer Cluster installed / HPC.\n"));
-  PrintFeature(mask, kDatacenter, WIDE("                      Datacenter Edition.\n"));
-  PrintFeature(mask, kEnterprise, WIDE("                      Enterprise Edition.\n"));
-  PrintFeature(mask, kEmbeddedNt, WIDE("                      Embedded.\n"));
-  PrintFeature(mask, kPersonal, WIDE("                      Home (XP, Basic or Premium).\n"));
+  PrintFeature(mask, Datacenter, WIDE("                      Datacenter Edition.\n"));
+  PrintFeature(mask, Enterprise, WIDE("                      Enterprise Edition.\n"));
+  PrintFeature(mask, EmbeddedNt, WIDE("                      Embedded.\n"));
+  PrintFeature(mask, Personal, WIDE("                      Home (XP, Basic or Premium).\n"));
   PrintTerminalServices(mask, record.wProductType);
-  if ((mask & kSmallBusiness) != 0) {
+  if ((mask & SmallBusiness) != 0) {
     // The Small Business bit outlives an upgrade to another edition; only the
     // restricted-licence bit says that Small Business Server is still in force.
-    const Char* prefix = (mask & kSmallBusinessRestricted) != 0 ? WIDE("") : WIDE("Upgraded from ");
+    const Char* prefix = (mask & SmallBusinessRestricted) != 0 ? WIDE("") : WIDE("Upgraded from ");
     Print(WIDE("                      %sSmall Business Server.\n"), prefix);
   }
-  PrintFeature(mask, kStorageServer, WIDE("                      Storage Server.\n"));
-  PrintFeature(mask, kHomeServer, WIDE("                      Windows Home Server.\n"));
+  PrintFeature(mask, StorageServer, WIDE("                      Storage Server.\n"));
+  PrintFeature(mask, HomeServer, WIDE("                      Windows Home Server.\n"));
 }

@@ -6,7 +6,7 @@ namespace {
 
 // Purpose of the home-server editions; batch files read it as the first word
 // as well as the detail purpose.
-constexpr Char kHomeServerPurpose[] = WIDE("WHS");
+constexpr Char HomeServerPurpose[] = WIDE("WHS");
 
 }  // namespace
 
@@ -14,7 +14,7 @@ constexpr Char kHomeServerPurpose[] = WIDE("WHS");
 // letter for letter, so the cells that look like slips (0x0D's detp, 0x11's
 // "SRV_WS", 0x1C's "Ultimeate N", 0x29's "SVR_STD", the "N" of 0x3B-0x40,
 // 0x53's "(0x54)", 0x63's "specfic") are the published words and stay.
-const EditionEntry EditionCatalogue[kEditionRows] = {
+const EditionEntry EditionCatalogue[EditionRows] = {
     /* 0x00 */ {WIDE("Unknown (0)"), WIDE("UNK"), WIDE("UNK"), WIDE("UNK")},
     /* 0x01 */ {WIDE("Ultimate"), WIDE("ULT"), WIDE("_"), WIDE("F")},
     /* 0x02 */ {WIDE("Home Basic"), WIDE("HB"), WIDE("_"), WIDE("F")},
@@ -145,10 +145,10 @@ const EditionEntry EditionCatalogue[kEditionRows] = {
 
 void ApplyProductType(BatchData& data, DWORD productType) {
   // Numbers newer than the catalogue share its last row.
-  const DWORD last = kEditionRows - 1;
-  const EditionEntry& row = EditionCatalogue[productType <= last ? productType : last];
+  const EditionEntry& row =
+      EditionCatalogue[productType <= LastEditionRow ? productType : LastEditionRow];
   data.detp = row.detp;
   data.nat = row.nat;
   data.ins = row.ins;
-  if (EqualIgnoringAsciiCase(row.detp, kHomeServerPurpose)) data.ppp = row.detp;
+  if (EqualIgnoringAsciiCase(row.detp, HomeServerPurpose)) data.ppp = row.detp;
 }

@@ -12,12 +12,13 @@ struct EditionEntry {
   const Char* ins;
 };
 
-constexpr DWORD kEditionRows = 105;
-extern const EditionEntry EditionCatalogue[kEditionRows];
+constexpr DWORD EditionRows = 105;
+extern const EditionEntry EditionCatalogue[EditionRows];
+
+// The row that the summary takes for this number and every larger one; the
+// report prints the edition name only below it and calls the rest unknown.
+constexpr DWORD LastEditionRow = EditionRows - 1;
 
 // Summary mode: sets detp, nat and ins from the row (the last row for every
 // larger number), and ppp for the home-server editions.
 void ApplyProductType(BatchData& data, DWORD productType);
-
-// Report mode: the product-type line.
-void PrintProductType(DWORD productType);

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The changelog names the release being built: its first section is
 "Unreleased", every later section is a release headed "## [X.Y.Z] - YYYY-MM-DD",
 and the newest release is the version in CMake's project().
@@ -8,8 +8,7 @@ import pathlib
 import re
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
+from support.failures import Failures
 
 RELEASE = re.compile(r"## \[(\d+(?:\.\d+)*)\] - \d{4}-\d{2}-\d{2}")
 

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The README's table of today's Windows editions, made by the program itself:
 for each edition, its product-type number from the mingw-w64 winnt.h, and what
 oskavel-sim prints for that number (the report's product-type line and the
@@ -12,8 +12,8 @@ import pathlib
 import re
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "sim"))
-from simulator import simulate  # noqa: E402
+from sim.simulator import simulate
+from support.failures import Failures
 
 WINNT_H = pathlib.Path("/usr/share/mingw-w64/include/winnt.h")
 BEGIN = "<!-- editions: made by tests/docs/editions.py from oskavel-sim; do not edit by hand -->"
@@ -117,11 +117,9 @@ def main():
     if len(sys.argv) == 4:
         readme.write_text(text[:start] + made + text[end + len(END):])
         return 0
-    if shown != made:
-        print("The README's editions table is not what the program prints. Expected:\n" + made)
-        return 1
-    print(f"README editions table matches the program ({len(EDITIONS)} editions)")
-    return 0
+    fail = Failures()
+    fail.check(shown == made, "the README's editions table is not what the program prints. Expected:\n" + made)
+    return fail.report(passed=f"README editions table matches the program ({len(EDITIONS)} editions)")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The README's examples of a real Windows, made by the program itself: each
 code block marked
 
@@ -16,12 +16,11 @@ import re
 import shlex
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
+from support.failures import Failures
+
+from sim.run_cases import run_case
 
 SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
-sys.path.insert(0, str(SIM_FOLDER))
-from run_cases import run_case  # noqa: E402
 
 MARKED = re.compile(r"<!-- example: oskavel-sim over tests/sim/cases/([\w-]+)\.case -->\n```\n(.*?)```",
                     re.DOTALL)

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The README's table of the words each field of the summary line can be,
 checked against what the program prints: oskavel-sim is run over every
 product-type number up to 127 (the catalogue ends at 104, and every larger
@@ -14,11 +14,9 @@ import pathlib
 import re
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
+from support.failures import Failures
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "sim"))
-from simulator import simulate  # noqa: E402
+from sim.simulator import simulate
 
 BEGIN = "<!-- field words: checked by tests/docs/field_words.py -->"
 END = "<!-- end of field words -->"

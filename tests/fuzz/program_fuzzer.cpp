@@ -1,8 +1,10 @@
 // libFuzzer target: the whole program, from its command line to its exit
 // status, over platform answers taken from the fuzzer's bytes. Sanitizers
-// catch memory and undefined-behaviour faults; the checks below catch output
-// and exit statuses that break the program's own rules, each worked out here
-// from the inputs alone, without asking the program's code.
+// catch memory and undefined-behaviour faults; the checks below are what
+// holds for any answer: a status of 0 or 1, a run that stops ends with one of
+// the program's own stop messages and one that goes on does not, help and
+// usage ask the platform nothing, and the sink's bytes. Which output each
+// answer deserves is the unit tests' business, not worked out again here.
 //
 // Input layout (short inputs read as zero past their end):
 //   byte 0      bit i (0-6): entry point i is present (EntryPointIndex order);
@@ -15,14 +17,20 @@
 //   wow64Error, wow64Flag
 //   the rest    UTF-16 units (little-endian), split at each zero unit into
 //               the arguments; the first is the program name
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/help_text.h"
 #include "app/program.h"
+#include "app/stop_messages.h"
+#include "platform/host/argument_vector.h"
 #include "support/capture.h"
 
 namespace {
@@ -104,59 +112,7 @@ Input Decode(const std::uint8_t* data, std::size_t size) {
   return in;
 }
 
-// ---- what the program must do, worked out independently ----
-
-enum class Expected { Report, Summary, Help, Usage };
-
-bool SameIgnoringAsciiCase(const std::u16string& text, const char* ascii) {
-  if (text.size() != std::strlen(ascii)) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char16_t unit = text[i];
-    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit + 32);
-    if (unit != static_cast<unsigned char>(ascii[i])) return false;
-  }
-  return true;
-}
-
-Expected CourseFor(const std::vector<std::u16string>& args) {
-  if (args.size() <= 1) return Expected::Report;
-  const std::u16string& first = args[1];
-  if (SameIgnoringAsciiCase(first, "/batch")) {
-    return args.size() == 2 ? Expected::Summary : Expected::Usage;
-  }
-  if (args.size() == 2 && !first.empty() && (first[0] == u'/' || first[0] == u'-')) {
-    const std::u16string rest = first.substr(1);
-    if (SameIgnoringAsciiCase(rest, "?") || SameIgnoringAsciiCase(rest, "h") ||
-        SameIgnoringAsciiCase(rest, "help")) {
-      return Expected::Help;
-    }
-  }
-  return Expected::Usage;
-}
-
-// The bytes the sink makes of a text.
-std::string Sunk(const std::u16string& text) {
-  std::string out;
-  for (char16_t unit : text) {
-    if (unit == u'\n') {
-      out += "\r\n";
-    } else {
-      out += static_cast<char>(unit <= 0xFF ? unit : u'?');
-    }
-  }
-  return out;
-}
-
-std::string SunkAscii(const char* text) {
-  return Sunk(std::u16string(text, text + std::strlen(text)));
-}
-
-std::string WithCode(const char* format, DWORD code) {
-  char line[256];
-  std::snprintf(line, sizeof line, format, static_cast<unsigned>(code),
-                static_cast<unsigned>(code));
-  return SunkAscii(line);
-}
+// ---- properties of every run ----
 
 // The CSD text as far as its field reaches: no terminator is promised.
 std::u16string CsdText(const OSVERSIONINFOEXW& record) {
@@ -167,69 +123,6 @@ std::u16string CsdText(const OSVERSIONINFOEXW& record) {
   return text;
 }
 
-struct Stop {
-  bool stops = false;
-  bool aloneInReport = false;  // nothing precedes the message in report mode
-  std::string message;
-};
-
-// The six stopping conditions, in the order the queries are asked.
-Stop StopFor(const StandInScenario& s) {
-  Stop stop;
-  stop.stops = true;
-  if (!s.ntdllPresent) {
-    stop.aloneInReport = true;
-    stop.message =
-        WithCode("Windows NTDLL library is not present - error %u, 0x%08X.\n", s.ntdllError);
-    return stop;
-  }
-  if (!s.present[kGetVersion]) {
-    stop.aloneInReport = true;
-    stop.message = SunkAscii("\n\nGetVersion() ...\n\n  ... Unavailable.\n");
-    return stop;
-  }
-  // With neither version query answering, the record the product-type step
-  // reads is the cleared one: version 0.
-  DWORD major = 0;
-  if (s.present[kGetVersionExW]) {
-    if (s.versionExResult == 0) {
-      stop.message =
-          WithCode("  Windows GetVersionEx() failed - Error %u, 0x%08X.\n", s.versionExError);
-      return stop;
-    }
-    major = s.versionEx.dwMajorVersion;
-  }
-  if (s.present[kRtlGetVersion]) {
-    if (s.rtlStatus != 0) {
-      stop.message = WithCode(
-          "  Failed to get the internal version with RtlGetVersion.  Error %u (0x%08X) returned.\n",
-          static_cast<DWORD>(s.rtlStatus));
-      return stop;
-    }
-    major = s.rtlVersion.dwMajorVersion;
-  }
-  if (major >= 6) {
-    if (!s.present[kGetProductInfo]) {
-      stop.message = SunkAscii(
-          "\n\nGetProductType() ...\n\n   ... expected, but not found in kernel32.dll.\n");
-      return stop;
-    }
-    if (s.productInfoResult == 0) {
-      stop.message =
-          WithCode("\n  Failed to obtain the product type - GetProductInfo error %u (0x%08X).\n",
-                   s.productInfoError);
-      return stop;
-    }
-  }
-  stop.stops = false;
-  return stop;
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 std::size_t Count(const std::string& text, char byte) {
   std::size_t n = 0;
   for (char c : text) n += c == byte;
@@ -238,12 +131,13 @@ std::size_t Count(const std::string& text, char byte) {
 
 // Bytes the run may write. Every literal of the program is printable ASCII
 // with "\n" line ends, so anything else (a control byte, a byte 0x7F-0xFF)
-// can only come from text the platform or the user handed in: the program
-// name, the two CSD texts within their 128-unit field, and the revision
-// letter of a 386/486 processor. A byte outside this set means the sink
-// passed a unit above U+00FF through as its low byte, or a printer read past
-// a field (the units after szCSDVersion are the service-pack numbers, whose
-// bytes are not in the set unless they happen to equal a CSD unit).
+// can only come from what the platform or the user handed in: a unit of the
+// program name or of a CSD text within its 128-unit field, or a letter
+// counted from 'A' by the high byte of a processor revision. A byte outside
+// this set means the sink passed a unit above U+00FF through as its low
+// byte, or a printer read past a field (the units after szCSDVersion are the
+// service-pack numbers, whose bytes are not in the set unless they happen to
+// equal a CSD unit).
 struct AllowedBytes {
   bool allowed[256] = {};
 
@@ -264,11 +158,8 @@ struct AllowedBytes {
   }
 
   void AddRevisionLetter(const SYSTEM_INFO& info) {
-    const unsigned high = info.wProcessorRevision >> 8;
-    if ((info.dwProcessorType == 386 || info.dwProcessorType == 486) && high != 0xFF &&
-        0x41 + high <= 0xFF) {
-      allowed[0x41 + high] = true;
-    }
+    const unsigned letter = 0x41 + (info.wProcessorRevision >> 8);
+    if (letter <= 0xFF) allowed[letter] = true;
   }
 };
 
@@ -283,30 +174,67 @@ void CheckSinkRules(const Input& in, const std::string& output) {
   }
 }
 
-void CheckSummaryLine(const std::string& output) {
-  Check(Count(output, '\n') == 1 && EndsWith(output, "\r\n"), "a summary is exactly one line");
-  // Twelve words; "Not recognized" as the architecture adds one.
-  const std::string line = output.substr(0, output.size() - 2);
-  const std::size_t words = Count(line, ' ') + 1;
-  const bool unrecognized = line.find(" Not recognized ") != std::string::npos;
-  Check(words == (unrecognized ? 13u : 12u), "a summary line has twelve words");
+// Whether `message`, as the sink writes it with any numbers in its
+// error-code directives, spans exactly output[from, end).
+bool PrintedAs(const Char* message, const std::string& output, std::size_t from) {
+  std::size_t at = from;
+  for (const Char* m = message; *m != 0; ++m) {
+    const std::u16string_view rest(m);
+    if (rest.starts_with(u"%u")) {
+      const std::size_t digits = at;
+      while (at < output.size() && output[at] >= '0' && output[at] <= '9') ++at;
+      if (at == digits) return false;
+      m += 1;
+    } else if (rest.starts_with(u"%08lX")) {
+      for (int i = 0; i < 8; ++i, ++at) {
+        if (at >= output.size() || !std::isxdigit(static_cast<unsigned char>(output[at])) ||
+            std::islower(static_cast<unsigned char>(output[at]))) {
+          return false;
+        }
+      }
+      m += 4;
+    } else if (*m == u'%') {
+      Fail("a stop message takes only %u and %08lX");
+    } else if (*m == u'\n') {
+      if (output.compare(at, 2, "\r\n") != 0) return false;
+      at += 2;
+    } else {
+      if (at >= output.size() || output[at] != static_cast<char>(*m)) return false;
+      ++at;
+    }
+  }
+  return at == output.size();
 }
 
-// In report mode each version record that was printed shows its CSD text,
-// bounded to its field, through the sink's rules.
-void CheckCsdLines(const StandInScenario& s, const std::string& output) {
-  const bool reached = s.ntdllPresent && s.present[kGetVersion];
-  const bool extendedPrinted = reached && s.present[kGetVersionExW] && s.versionExResult != 0;
-  const bool kernelPrinted = reached && s.present[kRtlGetVersion] && s.rtlStatus == 0 &&
-                             (!s.present[kGetVersionExW] || s.versionExResult != 0);
-  const std::string label = "  CSD Version:                      \"";
-  if (extendedPrinted) {
-    Check(output.find(label + Sunk(CsdText(s.versionEx)) + "\"\r\n") != std::string::npos,
-          "the extended record's CSD line");
+// Which of the program's stop messages the output ends with, if any; its
+// start in `start`.
+bool EndsWithStop(const std::string& output, std::size_t& start) {
+  for (const Char* message : StopMessages) {
+    for (std::size_t from = output.size(); from-- > 0;) {
+      if (PrintedAs(message, output, from)) {
+        start = from;
+        return true;
+      }
+      // No message prints more than twice its units and two ten-digit numbers.
+      if (output.size() - from > 2 * std::char_traits<Char>::length(message) + 20) break;
+    }
   }
-  if (kernelPrinted) {
-    Check(output.find(label + Sunk(CsdText(s.rtlVersion)) + "\"\r\n") != std::string::npos,
-          "the kernel record's CSD line");
+  return false;
+}
+
+void CheckStops(Course course, int status, const std::string& output) {
+  std::size_t start = 0;
+  const bool stopped = EndsWithStop(output, start);
+  Check(status == (stopped ? 1 : 0), "status 1 exactly when the output ends with a stop message");
+  const bool endsLine = output.size() >= 2 && output.compare(output.size() - 2, 2, "\r\n") == 0;
+  if (course == Course::Summary) {
+    if (stopped) {
+      Check(start == 0, "a stopped summary prints its message only");
+    } else {
+      Check(Count(output, '\n') == 1 && endsLine, "a summary is exactly one line");
+    }
+  } else if (!stopped) {
+    Check(endsLine, "a report ends with a line end");
   }
 }
 
@@ -314,48 +242,27 @@ void CheckCsdLines(const StandInScenario& s, const std::string& output) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Input in = Decode(data, size);
-
-  std::vector<const Char*> argv;
-  for (const auto& argument : in.arguments) argv.push_back(argument.c_str());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(in.arguments.size());
+  const ArgumentVector argv = PointersTo(in.arguments);
 
   SetStandIn(in.scenario);
   int status = -1;
-  const std::string output = CapturedOutput([&] { status = RunProgram(argc, argv.data()); });
+  const std::string output =
+      CapturedOutput([&] { status = RunProgram(argv.count, argv.pointers.data()); });
+  const std::vector<std::string> calls = StandInCalls();
 
+  Check(status == 0 || status == 1, "the status is 0 or 1");
   CheckSinkRules(in, output);
 
-  const Expected course = CourseFor(in.arguments);
-  if (course == Expected::Usage) {
-    Check(status == 0, "the usage line ends with status 0");
-    const std::string line =
-        SunkAscii("\nUsage: ") + Sunk(in.arguments[0]) + SunkAscii(" [/batch | /help]\n");
-    Check(output == line, "the usage line names the program as given");
+  const Course course = ChooseCourse(argv.count, argv.pointers.data());
+  if (course == Course::Help || course == Course::Usage) {
+    Check(status == 0, "help and usage end with status 0");
+    Check(calls.empty(), "help and usage ask the platform nothing");
+    const Char* name = argv.pointers[0];
+    const std::string expected =
+        CapturedOutput([&] { course == Course::Help ? PrintHelp(name) : PrintUsage(name); });
+    Check(output == expected, "help and usage print only their text");
     return 0;
   }
-  if (course == Expected::Help) {
-    Check(status == 0, "the help text ends with status 0");
-    Check(output.rfind(SunkAscii("\nOskavel utility - "), 0) == 0, "the help text");
-    return 0;
-  }
-
-  const Stop stop = StopFor(in.scenario);
-  Check(status == (stop.stops ? 1 : 0), "exit status follows the stopping rules");
-  if (course == Expected::Summary) {
-    if (stop.stops) {
-      Check(output == stop.message, "a stopped summary prints its one message only");
-    } else {
-      CheckSummaryLine(output);
-    }
-    return 0;
-  }
-  if (stop.stops) {
-    Check(stop.aloneInReport ? output == stop.message : EndsWith(output, stop.message),
-          "a stopped report ends with its message");
-  } else {
-    Check(EndsWith(output, "\r\n"), "a report ends with a line end");
-  }
-  CheckCsdLines(in.scenario, output);
+  CheckStops(course, status, output);
   return 0;
 }

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Standard output that cannot take the text: closed, a pipe whose reader is
 gone or goes away after one byte, a full device. The program must neither
 crash nor hang, and its exit status must be the one its run earns (0 for a
@@ -18,8 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
+from support.failures import Failures
 
 HOST_TIMEOUT = 30
 WINE_TIMEOUT = 180
@@ -148,8 +147,7 @@ def host(sim):
 
 
 def wine(prefix, exe, bits):
-    sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "wine"))
-    import wine_env  # noqa: E402  (only this mode needs Wine)
+    from wine import wine_env  # only this mode needs Wine
 
     wine_env.require_bits(bits)
     env = wine_env.environment(prefix)

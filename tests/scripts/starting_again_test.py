@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The scripts that start Wine, over a stand-in Wine loader whose first
 launches fail: wine.sh makes a launch again only when Wine said that it could
 not start the program at all (in any of its words for that, also those said
@@ -14,8 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
+from support.failures import Failures
 
 SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
 START_FAILURE = "wine: failed to map the shared user data: c0000018"

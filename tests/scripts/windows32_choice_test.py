@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Who may run a 32-bit Windows, told by the machine: runs-32bit-natively.sh
 blames a binfmt_misc entry only when it is on and claims 32-bit x86
 programs; ./run.sh refuses a 32-bit Windows with status 2 and the reason
@@ -14,8 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
+from support.failures import Failures
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCRIPTS = ROOT / "scripts"

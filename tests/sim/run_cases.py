@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Runs oskavel-sim over every case file in a folder and compares its exit
 status and output bytes with the case's expectation.
 
@@ -7,6 +7,7 @@ A case file has three parts:
     # what the case shows
     args: /batch                  (the program's arguments, split like a shell)
     status: 1
+    never asked: GetProductInfo   (optional: queries the run must not make)
     scenario:
     GetVersion = 0x0A280105       (scenario lines, as oskavel-sim reads them)
     output:
@@ -19,14 +20,14 @@ Related cases may share one file as a table: each starts with a line
 "case: NAME" and holds the three parts above; its output ends where the next
 "case:" line begins. Only comment lines may come before the first case.
 """
+import os
 import pathlib
 import re
 import shlex
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
-from simulator import simulate  # noqa: E402
+from sim.simulator import simulate
+from support.failures import Failures
 
 CASE_LINE = re.compile(r"^case:[ \t]*(.*)\n", re.MULTILINE)
 
@@ -76,15 +77,29 @@ def cases_in(path):
     return [(f"{path.name}, {name}", body) for name, body in zip(parts[1::2], parts[2::2])]
 
 
+def never_asked(text):
+    """The queries named on the case's "never asked:" line."""
+    head = ("\n" + text).partition("\noutput:\n")[0].partition("\nscenario:\n")[0]
+    for line in head.splitlines():
+        if line.startswith("never asked:"):
+            return line[len("never asked:") :].split()
+    return []
+
+
 def problems_of(sim, text):
     args, status, scenario, expected = parse_case(text)
-    run = simulate(sim, scenario, args)
+    queries = never_asked(text)
+    # The simulator then lists the run's platform calls on standard error.
+    env = {**os.environ, "OSKAVEL_SIM_CALLS": "1"} if queries else None
+    run = simulate(sim, scenario, args, env)
     problems = []
     if run.returncode != status:
         problems.append(f"status {run.returncode}, expected {status}")
     if run.stdout != expected:
         problems.append(f"output differs\n  got:      {run.stdout!r}\n  expected: {expected!r}")
-    if run.stderr:
+    calls = run.stderr.decode("latin-1").splitlines() if queries else []
+    problems += [f"asked {query}" for query in queries if query in calls]
+    if run.stderr and not queries:
         problems.append(f"stderr: {run.stderr!r}")
     return problems
 

@@ -1,16 +1,14 @@
 #include "support/capture.h"
 
 #include "app/program.h"
+#include "platform/host/argument_vector.h"
 
 ProgramRun RunProgramWith(const StandInScenario& scenario,
-                          std::initializer_list<std::u16string> arguments) {
+                          const std::vector<std::u16string>& arguments) {
   SetStandIn(scenario);
-  std::vector<const char16_t*> argv;
-  for (const auto& argument : arguments) argv.push_back(argument.c_str());
-  argv.push_back(nullptr);
+  const ArgumentVector argv = PointersTo(arguments);
   ProgramRun run{};
-  run.output = CapturedOutput(
-      [&] { run.status = RunProgram(static_cast<int>(arguments.size()), argv.data()); });
+  run.output = CapturedOutput([&] { run.status = RunProgram(argv.count, argv.pointers.data()); });
   run.calls = StandInCalls();
   return run;
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Runs program code over the stand-in and collects what it wrote.
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/host/standin.h"
+#include "platform/output_sink.h"
 
 // Everything `body` writes to standard output, as bytes.
 template <typename Body>
@@ -20,7 +20,7 @@ struct ProgramRun {
 // The whole program with these arguments (the first is the program name)
 // over the scripted answers.
 ProgramRun RunProgramWith(const StandInScenario& scenario,
-                          std::initializer_list<std::u16string> arguments);
+                          const std::vector<std::u16string>& arguments);
 
 // Text as the sink writes it: every "\n" becomes CR LF.
 std::string Crlf(const std::string& text);
@@ -30,7 +30,6 @@ std::string Crlf(const std::string& text);
 std::vector<std::string> QueryCalls(const std::vector<std::string>& calls);
 
 // ---- implementation of the template ----
-#include "platform/output_sink.h"
 
 template <typename Body>
 std::string CapturedOutput(Body body) {

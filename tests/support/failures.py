@@ -1,9 +1,9 @@
 """What a test script found wrong, printed as FAIL lines at its end; the one
 way the test scripts report and choose their exit status.
 
-A script finds this module with
-    sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from any folder directly under tests/."""
+A script imports it as `from support.failures import Failures`: the test
+scripts find their shared modules as packages of tests/, which CMake puts on
+PYTHONPATH for every test (and a developer does for a script run by hand)."""
 
 
 class Failures:

@@ -4,15 +4,13 @@ Windows with nothing beside it, carrying exactly our manifest and a version
 resource that says what it is.
 
 usage: check_pe.py EXE MANIFEST PROJECT_VERSION"""
-import pathlib
 import sys
 
 import pefile
 
 import expected_version_info as expected
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
+from support.failures import Failures
 
 # Only these may be imported: they are on every Windows. The C runtime comes
 # from msvcrt, which mingw-w64 links against and Windows ships.

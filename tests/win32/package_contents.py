@@ -14,8 +14,7 @@ import sys
 import tempfile
 import zipfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
+from support.failures import Failures
 
 DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md"]  # the source tree's, with CR LF ends
 SUMMED = {"oskavel.exe", *DOCUMENTS}

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The help text's promise, kept: the FOR /F batch code exactly as the program
 prints it, run by Wine's cmd.exe, sets the eleven variables to the eleven
 words of the program's own summary line.

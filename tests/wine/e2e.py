@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """End to end under Wine: for each Windows platform of scripts/platforms.txt,
 make the prefix pretend it, check that Wine answers as the platform promises,
 learn what Wine's own queries answer (version_probe.exe), run the real
@@ -27,8 +27,7 @@ import sys
 import platforms
 import wine_env
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "sim"))
-from simulator import simulate  # noqa: E402
+from sim.simulator import simulate
 
 ADDRESS_LABELS = ("  Processor Mask:", "  Mininum App Address (Hex):", "  Maximum App Address (Hex):")
 PURPOSE = {0: "UNK", 1: "WKS", 2: "SDC", 3: "SVR"}  # VER_NT_* to the table's purpose words

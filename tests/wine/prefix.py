@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """make PREFIX [BITS [WINDOWS]]: a fresh Wine prefix for this test run, for
 programs BITS wide, of a 64-bit Windows or with WINDOWS 32 of a 32-bit one;
 stop PREFIX: end its Wine server so nothing lingers after the tests."""

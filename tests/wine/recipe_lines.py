@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The README's batch recipes on lines that Wine cannot make the program
 print: Windows on ARM, an architecture the program does not know (thirteen
 words), the usage line, stop messages. oskavel-sim makes each line from a
@@ -19,10 +19,10 @@ import wine_env
 from batch_code import VARIABLES, batch_code
 from recipes import recipes
 
+from sim.run_cases import run_case
+from sim.simulator import simulate
+
 SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
-sys.path.insert(0, str(SIM_FOLDER))
-from run_cases import run_case  # noqa: E402
-from simulator import simulate  # noqa: E402
 
 # The rows of the README's table of answers, and the case that makes each line.
 LINES = {

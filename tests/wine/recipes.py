@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The README's batch recipes, each run exactly as the README shows it by
 Wine's cmd.exe against the real exe, on platforms where the answers differ.
 What each must print is worked out here from the kernel's version record as

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The exe's version resource as Windows tools see it: version_info_reader.exe
 asks version.dll under Wine (GetFileVersionInfoW, VerQueryValueW) and the
 answers must be the CMake project version and the project's own strings.
@@ -9,8 +9,7 @@ import sys
 
 import wine_env
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "win32"))
-import expected_version_info as expected  # noqa: E402
+from win32 import expected_version_info as expected
 
 
 def quoted(text):

@@ -135,7 +135,7 @@ bool SetPresence(const std::string& names, bool present, StandInScenario& s) {
   while (words >> name) {
     bool found = false;
     for (int i = 0; i < kEntryPointCount; ++i) {
-      if (name == kEntryPointNames[i]) {
+      if (name == EntryPointNames[i]) {
         s.present[i] = present;
         found = true;
       }

@@ -13,7 +13,7 @@
 
 #include "platform/output_sink.h"
 
-const char* const kEntryPointNames[kEntryPointCount] = {
+const char* const EntryPointNames[kEntryPointCount] = {
     "RtlGetVersion", "GetVersionExW",       "GetProductInfo", "GetVersion",
     "GetSystemInfo", "GetNativeSystemInfo", "IsWow64Process"};
 
@@ -33,9 +33,9 @@ char kernel32Module;
 char currentProcess;
 
 // OSVERSIONINFOW ends with szCSDVersion; the extended record adds the rest.
-constexpr DWORD kBaseRecordSize = offsetof(OSVERSIONINFOEXW, wServicePackMajor);
-constexpr DWORD kExtendedRecordSize = sizeof(OSVERSIONINFOEXW);
-static_assert(kBaseRecordSize == 276, "OSVERSIONINFOW is 276 bytes");
+constexpr DWORD BaseRecordSize = offsetof(OSVERSIONINFOEXW, wServicePackMajor);
+constexpr DWORD ExtendedRecordSize = sizeof(OSVERSIONINFOEXW);
+static_assert(BaseRecordSize == 276, "OSVERSIONINFOW is 276 bytes");
 
 void Log(std::string call) { calls.push_back(std::move(call)); }
 
@@ -50,7 +50,7 @@ void RequireWritable(const void* pointer, const char* call) {
 // was handed: the whole answer into an extended record, else the base part
 // and nothing of the size field.
 void FillVersionRecord(OSVERSIONINFOEXW& record, const OSVERSIONINFOEXW& answer) {
-  if (record.dwOSVersionInfoSize == kExtendedRecordSize) {
+  if (record.dwOSVersionInfoSize == ExtendedRecordSize) {
     record = answer;
     return;
   }
@@ -75,8 +75,8 @@ BOOL WINAPI StandInGetVersionExW(OSVERSIONINFOEXW* record) {
   RequireWritable(record, "GetVersionExW");
   versionQueries.push_back({kGetVersionExW, *record});
   const DWORD size = record->dwOSVersionInfoSize;
-  if (size != kBaseRecordSize && size != kExtendedRecordSize) {
-    lastError = kErrorInsufficientBuffer;
+  if (size != BaseRecordSize && size != ExtendedRecordSize) {
+    lastError = ErrorInsufficientBuffer;
     return FALSE;
   }
   if (!scenario.versionExResult) {
@@ -97,7 +97,7 @@ BOOL WINAPI StandInGetProductInfo(DWORD major, DWORD minor, DWORD spMajor, DWORD
                       productType != nullptr,
                       productType != nullptr ? *productType : 0};
   if (productType == nullptr) {
-    lastError = kErrorInvalidParameter;
+    lastError = ErrorInvalidParameter;
     return FALSE;
   }
   if (!scenario.productInfoResult) {
@@ -131,7 +131,7 @@ BOOL WINAPI StandInIsWow64Process(HANDLE process, BOOL* flag) {
   wow64Query = {ours, flag != nullptr, flag != nullptr ? *flag : 0};
   // The only process this stand-in knows is the caller's own.
   if (!ours) {
-    lastError = kErrorInvalidHandle;
+    lastError = ErrorInvalidHandle;
     return FALSE;
   }
   if (!scenario.wow64Result) {
@@ -221,7 +221,7 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
     return nullptr;
   }
   if (SameText(moduleName, u"kernel32.dll")) return &kernel32Module;
-  lastError = kErrorModNotFound;
+  lastError = ErrorModNotFound;
   return nullptr;
 }
 
@@ -230,7 +230,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
   const bool inNtdll = module == &ntdllModule;
   const bool inKernel32 = module == &kernel32Module;
   for (int i = 0; i < kEntryPointCount; ++i) {
-    if (std::strcmp(procName, kEntryPointNames[i]) != 0) continue;
+    if (std::strcmp(procName, EntryPointNames[i]) != 0) continue;
     const bool rightModule = i == kRtlGetVersion ? inNtdll : inKernel32;
     if (!rightModule || !scenario.present[i]) break;
     switch (i) {
@@ -244,7 +244,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
       default: break;
     }
   }
-  lastError = kErrorProcNotFound;
+  lastError = ErrorProcNotFound;
   return nullptr;
 }
 

@@ -19,19 +19,19 @@ enum EntryPointIndex {
   kEntryPointCount
 };
 
-extern const char* const kEntryPointNames[kEntryPointCount];
+extern const char* const EntryPointNames[kEntryPointCount];
 
 // The last-error codes the stand-in answers with, numbered as the platform
 // numbers them.
-constexpr DWORD kErrorInvalidHandle = 6;
-constexpr DWORD kErrorInvalidParameter = 87;
-constexpr DWORD kErrorInsufficientBuffer = 122;
-constexpr DWORD kErrorModNotFound = 126;
-constexpr DWORD kErrorProcNotFound = 127;
+constexpr DWORD ErrorInvalidHandle = 6;
+constexpr DWORD ErrorInvalidParameter = 87;
+constexpr DWORD ErrorInsufficientBuffer = 122;
+constexpr DWORD ErrorModNotFound = 126;
+constexpr DWORD ErrorProcNotFound = 127;
 
 struct StandInScenario {
   bool ntdllPresent = true;
-  DWORD ntdllError = kErrorModNotFound;
+  DWORD ntdllError = ErrorModNotFound;
   bool present[kEntryPointCount] = {true, true, true, true, true, true, true};
 
   DWORD packedVersion = 0;
