@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A Wine test skips only when this machine cannot run it: a precondition's
 one status for "this machine cannot" skips (status 77, saying why); an
 unknown platform in a test's list, a precondition that cannot start or that
@@ -14,9 +14,8 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
-from windows32_choice_test import I386, binfmt_folder  # noqa: E402
+from support.failures import Failures
+from windows32_choice_test import I386, binfmt_folder
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 WINE_TESTS = ROOT / "tests" / "wine"
@@ -58,7 +57,7 @@ def main():
     fail = Failures()
     with tempfile.TemporaryDirectory() as name:
         binfmt = binfmt_folder(pathlib.Path(name) / "binfmt", "enabled", "enabled", I386)
-        env = dict(os.environ, OSKAVEL_BINFMT_MISC=str(binfmt), PYTHONPATH=str(WINE_TESTS))
+        env = dict(os.environ, OSKAVEL_BINFMT_MISC=str(binfmt), PYTHONPATH=os.pathsep.join([str(WINE_TESTS), str(WINE_TESTS.parent)]))
         for case, command, status, words in CASES:
             done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=60,
                                   stdin=subprocess.DEVNULL)

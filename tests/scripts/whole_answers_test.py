@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The scripts decide from answers they read whole. Each producer that a
 decision reads is replaced by one that writes its answer, waits, and then
 writes a long run of empty lines: a reader that quits at the first match
@@ -17,8 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
+from support.failures import Failures
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCRIPTS = ROOT / "scripts"

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Every shell script of the tree passes shellcheck: the tracked *.sh files
 and the files without an extension whose first line starts sh or bash. A
 failure names the file, the line and shellcheck's code.
@@ -6,45 +6,20 @@ failure names the file, the line and shellcheck's code.
 usage: shell_scripts.py SHELLCHECK SOURCE_DIR
 
 shellcheck follows the files that a script sources (-x), looked up beside
-the script (-P SCRIPTDIR). In a git checkout the files are those git tracks;
-outside git (an exported source tree) every file under SOURCE_DIR, apart
-from hidden folders and build trees (folders holding a CMakeCache.txt)."""
+the script (-P SCRIPTDIR). Which files count as the tree's is
+support.tracked_files's answer, as for the other style checks."""
 import os
 import pathlib
 import re
 import subprocess
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
+from support.failures import Failures
+from support.tracked_files import source_files
 
 SHEBANG = re.compile(rb"#![ \t]*(?:/usr)?/bin/(?:env[ \t]+(?:-S[ \t]+)?)?(?:ba)?sh\b")
 # shellcheck -f gcc: FILE:LINE:COLUMN: LEVEL: MESSAGE [SCnnnn]
 FINDING = re.compile(r"^(.+?):(\d+):\d+: (\w+): (.*) \[(SC\d+)\]$")
-
-
-def tracked_by_git(root):
-    """The tracked files, or None when root is not the top of a git checkout."""
-    try:
-        top = subprocess.run(["git", "-C", str(root), "rev-parse", "--show-toplevel"],
-                             capture_output=True, text=True)
-    except FileNotFoundError:
-        return None
-    if top.returncode != 0 or pathlib.Path(top.stdout.strip()).resolve() != root:
-        return None
-    listed = subprocess.run(["git", "-C", str(root), "ls-files", "-z"], capture_output=True, text=True,
-                            check=True)
-    return [name for name in listed.stdout.split("\0") if name and (root / name).is_file()]
-
-
-def found_in_tree(root):
-    found = []
-    for folder, subfolders, files in os.walk(root):
-        subfolders[:] = sorted(name for name in subfolders if not name.startswith(".")
-                               and not pathlib.Path(folder, name, "CMakeCache.txt").exists())
-        relative = pathlib.Path(folder).relative_to(root)
-        found += [str(relative / name) for name in sorted(files)]
-    return found
 
 
 def is_shell_script(root, name):
@@ -63,9 +38,7 @@ def main():
     if not os.access(shellcheck, os.X_OK):
         failures.add(f"shellcheck not found ({shellcheck}): scripts/install-deps.sh installs it")
         return failures.report()
-    names = tracked_by_git(root)
-    if names is None:
-        names = found_in_tree(root)
+    names, _ = source_files(root, ["*"])
     scripts = [name for name in names if is_shell_script(root, name)]
     if not scripts:
         failures.add(f"no shell scripts found under {root}")

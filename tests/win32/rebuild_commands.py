@@ -15,8 +15,7 @@ import sys
 import tempfile
 import zipfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from failures import Failures  # noqa: E402
+from support.failures import Failures
 
 COMMANDS = re.compile(r"<!-- rebuild: commands -->\n```sh\n(.*?)```", re.DOTALL)
 BUILD_STEP = "scripts/build.sh "

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """./run.sh /batch as a user runs it, on 32-bit Windows: a few times on each
 platform, every line the one that the README's platform table shows, with
 status 0. run.sh takes the build's own exe (OSKAVEL_EXE: it builds nothing,
