@@ -17,12 +17,25 @@ import time
 
 import pefile
 
-REPORT_TARGET = 1.10          # report mode against the empty program
-SIZE_TARGET = 48 * 1024       # the shipped 32-bit exe, stripped
-HEAP_CALLS = {"malloc", "calloc", "realloc", "free", "_strdup", "_wcsdup",
-              "HeapAlloc", "HeapReAlloc", "HeapFree", "RtlAllocateHeap",
-              "RtlReAllocateHeap", "RtlFreeHeap", "LocalAlloc", "GlobalAlloc",
-              "VirtualAlloc"}
+REPORT_TARGET = 1.10  # report mode against the empty program
+SIZE_TARGET = 48 * 1024  # the shipped 32-bit exe, stripped
+HEAP_CALLS = {
+    "malloc",
+    "calloc",
+    "realloc",
+    "free",
+    "_strdup",
+    "_wcsdup",
+    "HeapAlloc",
+    "HeapReAlloc",
+    "HeapFree",
+    "RtlAllocateHeap",
+    "RtlReAllocateHeap",
+    "RtlFreeHeap",
+    "LocalAlloc",
+    "GlobalAlloc",
+    "VirtualAlloc",
+}
 RELAY_CALL = re.compile(r"Call [\w.]+\.(\w+)\(.*\) ret=([0-9a-f]+)$")
 # Now and then Wine cannot start a process at all: it cannot map the shared
 # user data (see scripts/wine.sh) and ends with status 1, whatever the
@@ -40,15 +53,17 @@ def retried(run, name, argv, failures):
         if status == 0:
             return figure
         failures[name] += 1
-    raise SystemExit(f"bench: {' '.join(argv)} ended with status {status}, "
-                     f"{START_ATTEMPTS} times in a row")
+    raise SystemExit(
+        f"bench: {' '.join(argv)} ended with status {status}, " f"{START_ATTEMPTS} times in a row"
+    )
 
 
 def timed_run(argv):
     """(status, (CPU user+system, wall) seconds) as the kernel counts them."""
     start = time.perf_counter()
-    child = subprocess.Popen(argv, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    child = subprocess.Popen(
+        argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+    )
     _, status, usage = os.wait4(child.pid, 0)
     wall = time.perf_counter() - start
     return status, (usage.ru_utime + usage.ru_stime, wall)
@@ -74,8 +89,9 @@ def hyperfine_results(path, failures):
         clean = [t for t, code in zip(result["times"], result["exit_codes"]) if code == 0]
         failed = len(result["times"]) - len(clean)
         if failed > MOST_FAILED_SHARE * len(result["times"]):
-            raise SystemExit(f"bench: {name} failed in {failed} of hyperfine's "
-                             f"{len(result['times'])} runs")
+            raise SystemExit(
+                f"bench: {name} failed in {failed} of hyperfine's " f"{len(result['times'])} runs"
+            )
         failures[name] += failed
         results[name] = dict(result, median=statistics.median(clean))
     return results
@@ -88,8 +104,9 @@ def peak_memory(argv):
     program's own. Polled every half millisecond; the high-water mark only
     grows, so the last reading before exit is the peak but for the last
     instants of exit. Returns (exit status, peak)."""
-    child = subprocess.Popen(argv, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    child = subprocess.Popen(
+        argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+    )
     status_file = f"/proc/{child.pid}/status"
     peak = None
     while True:
@@ -125,8 +142,13 @@ def heap_calls(wine, exe, args):
     low = pe.OPTIONAL_HEADER.ImageBase
     high = low + pe.OPTIONAL_HEADER.SizeOfImage
     env = dict(os.environ, WINEDEBUG="+relay")
-    trace = subprocess.run([wine, exe, *args], env=env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE).stderr
+    trace = subprocess.run(
+        [wine, exe, *args],
+        env=env,
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE,
+    ).stderr
     counts = {}
     for line in trace.decode(errors="replace").splitlines():
         match = RELAY_CALL.search(line)
@@ -142,9 +164,12 @@ def sections(exe):
 
 def imports(exe):
     pe = pefile.PE(exe)
-    return {f"{entry.dll.decode().lower()}!{item.name.decode()}"
-            for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
-            for item in entry.imports if item.name}
+    return {
+        f"{entry.dll.decode().lower()}!{item.name.decode()}"
+        for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
+        for item in entry.imports
+        if item.name
+    }
 
 
 def tool_version(argv):
@@ -166,16 +191,25 @@ def cpu_model():
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--wine", "--hyperfine", "--exe64", "--empty64", "--exe32",
-                   "--empty32", "--results"):
+    for option in (
+        "--wine",
+        "--hyperfine",
+        "--exe64",
+        "--empty64",
+        "--exe32",
+        "--empty32",
+        "--results",
+    ):
         parser.add_argument(option, required=True)
     parser.add_argument("--runs", type=int, required=True)
     opts = parser.parse_args()
 
-    commands = {"report": [opts.wine, opts.exe64],
-                "summary": [opts.wine, opts.exe64, "/batch"],
-                "peer": [opts.wine, "cmd", "/c", "ver"],
-                "empty": [opts.wine, opts.empty64]}
+    commands = {
+        "report": [opts.wine, opts.exe64],
+        "summary": [opts.wine, opts.exe64, "/batch"],
+        "peer": [opts.wine, "cmd", "/c", "ver"],
+        "empty": [opts.wine, opts.empty64],
+    }
     failures = {name: 0 for name in commands}
     hyperfine = hyperfine_results(opts.hyperfine, failures)
     samples = rusage_pass(commands, opts.runs, failures)
@@ -200,14 +234,16 @@ def main():
     def ratio(name, key):
         return figures[name][key] / floor[key]
 
-    sizes = {path: os.path.getsize(path) for path in
-             (opts.exe32, opts.exe64, opts.empty32, opts.empty64)}
+    sizes = {
+        path: os.path.getsize(path) for path in (opts.exe32, opts.exe64, opts.empty32, opts.empty64)
+    }
     size_ok = sizes[opts.exe32] < SIZE_TARGET
     # Judged on the runs that took turns: hyperfine runs one command's runs
     # after the other's, so a change in the machine's load between them
     # shows there as a difference between the programs.
-    report_ok = (ratio("report", "cpu") <= REPORT_TARGET
-                 and ratio("report", "wall_turns") <= REPORT_TARGET)
+    report_ok = (
+        ratio("report", "cpu") <= REPORT_TARGET and ratio("report", "wall_turns") <= REPORT_TARGET
+    )
 
     # Heap: the runtime's startup copies the arguments with malloc before
     # wmain, so the empty program given the same arguments is the baseline.
@@ -227,14 +263,18 @@ def main():
 
     def ratio_row(label, key, bold=False):
         mark = "**" if bold else ""
-        return row(mark + label + mark,
-                   lambda n: f"{mark}{ratio(n, key):.3f}{mark}" if n in measured else "1")
+        return row(
+            mark + label + mark,
+            lambda n: f"{mark}{ratio(n, key):.3f}{mark}" if n in measured else "1",
+        )
 
     table = [
         "| | report | summary | peer: `cmd /c ver` | empty program |",
         "| --- | ---: | ---: | ---: | ---: |",
         row("median wall time (hyperfine)", lambda n: f"{figures[n]['wall'] * 1000:.1f} ms"),
-        row("median wall time, taking turns", lambda n: f"{figures[n]['wall_turns'] * 1000:.1f} ms"),
+        row(
+            "median wall time, taking turns", lambda n: f"{figures[n]['wall_turns'] * 1000:.1f} ms"
+        ),
         row("median CPU time, user+system", lambda n: f"{figures[n]['cpu'] * 1000:.1f} ms"),
         row("peak memory (VmHWM), median of runs", lambda n: f"{figures[n]['rss_median']} KiB"),
         row("peak memory (VmHWM), highest run", lambda n: f"{figures[n]['rss']} KiB"),
@@ -252,11 +292,14 @@ def main():
         "| summary mode against `cmd /c ver` | CPU | wall, taking turns | wall (hyperfine) |",
         "| --- | ---: | ---: | ---: |",
         "| ratio of medians | {:.3f} | {:.3f} | {:.3f} |".format(
-            *(figures["summary"][k] / figures["peer"][k] for k in ("cpu", "wall_turns", "wall"))),
+            *(figures["summary"][k] / figures["peer"][k] for k in ("cpu", "wall_turns", "wall"))
+        ),
         "| summary mode beyond the empty program | {:+.1f} ms | {:+.1f} ms | {:+.1f} ms |".format(
-            *(beyond_floor("summary", k) for k in ("cpu", "wall_turns", "wall"))),
+            *(beyond_floor("summary", k) for k in ("cpu", "wall_turns", "wall"))
+        ),
         "| `cmd /c ver` beyond the empty program | {:+.1f} ms | {:+.1f} ms | {:+.1f} ms |".format(
-            *(beyond_floor("peer", k) for k in ("cpu", "wall_turns", "wall"))),
+            *(beyond_floor("peer", k) for k in ("cpu", "wall_turns", "wall"))
+        ),
     ]
     size_table = [
         "| stripped exe | oskavel.exe | empty program |",
@@ -267,8 +310,10 @@ def main():
         f"| {sizes[opts.empty64]} B ({sizes[opts.empty64] / 1024:.1f} KiB) |",
     ]
     ours32, base32 = sections(opts.exe32), sections(opts.empty32)
-    section_table = ["| section (32-bit, bytes in file) | oskavel.exe | empty program |",
-                     "| --- | ---: | ---: |"]
+    section_table = [
+        "| section (32-bit, bytes in file) | oskavel.exe | empty program |",
+        "| --- | ---: | ---: |",
+    ]
     for name in ours32:
         section_table.append(f"| {name} | {ours32[name]} | {base32.get(name, 0)} |")
 
@@ -278,33 +323,47 @@ def main():
         + f" (CPU {ratio('report', 'cpu'):.3f}, wall {ratio('report', 'wall_turns'):.3f} "
         f"taking turns, {ratio('report', 'wall'):.3f} in hyperfine's run)",
         f"- stripped 32-bit exe under {SIZE_TARGET // 1024} KiB: "
-        + ("met" if size_ok else "MISSED") + f" ({sizes[opts.exe32]} B)",
+        + ("met" if size_ok else "MISSED")
+        + f" ({sizes[opts.exe32]} B)",
     ]
     heap_lines = []
     for label, ours, base in heap:
-        heap_lines.append(f"- {label}: heap calls from the exe's image {ours or '{}'}; "
-                          f"empty program with the same arguments {base or '{}'}")
+        heap_lines.append(
+            f"- {label}: heap calls from the exe's image {ours or '{}'}; "
+            f"empty program with the same arguments {base or '{}'}"
+        )
     if heap_same:
-        heap_lines.append("- the same calls as the empty program: all come from the runtime's "
-                          "startup (its copy of the arguments before wmain); the program's own "
-                          "code makes none")
+        heap_lines.append(
+            "- the same calls as the empty program: all come from the runtime's "
+            "startup (its copy of the arguments before wmain); the program's own "
+            "code makes none"
+        )
     elif not heap_seen:
-        heap_lines.append("- not shown: the trace attributed no call to the empty program's "
-                          "image, so it cannot tell ours from the runtime's")
+        heap_lines.append(
+            "- not shown: the trace attributed no call to the empty program's "
+            "image, so it cannot tell ours from the runtime's"
+        )
     else:
-        heap_lines.append("- DIFFERENT from the empty program: the program's own code calls "
-                          "the heap")
-    heap_lines.append("- imports of the 32-bit exe beyond the empty program's: "
-                      + (", ".join(extra_imports) or "none"))
+        heap_lines.append(
+            "- DIFFERENT from the empty program: the program's own code calls " "the heap"
+        )
+    heap_lines.append(
+        "- imports of the 32-bit exe beyond the empty program's: "
+        + (", ".join(extra_imports) or "none")
+    )
 
-    setting = (f"{datetime.date.today().isoformat()}; {cpu_model()}, {os.cpu_count()} cores; "
-               f"{tool_version(['/usr/lib/wine/wine64', '--version'])}; "
-               f"{tool_version(['hyperfine', '--version'])}; {opts.runs} runs of each "
-               f"command after 20 warm-up runs (hyperfine) and {opts.runs} more, taking "
-               f"turns, for CPU time")
-    failed_starts = ("Runs that Wine failed to start (left out of hyperfine's medians, "
-                     "run again in the other passes): "
-                     + ", ".join(f"{name} {count}" for name, count in failures.items()))
+    setting = (
+        f"{datetime.date.today().isoformat()}; {cpu_model()}, {os.cpu_count()} cores; "
+        f"{tool_version(['/usr/lib/wine/wine64', '--version'])}; "
+        f"{tool_version(['hyperfine', '--version'])}; {opts.runs} runs of each "
+        f"command after 20 warm-up runs (hyperfine) and {opts.runs} more, taking "
+        f"turns, for CPU time"
+    )
+    failed_starts = (
+        "Runs that Wine failed to start (left out of hyperfine's medians, "
+        "run again in the other passes): "
+        + ", ".join(f"{name} {count}" for name, count in failures.items())
+    )
 
     print()
     print("\n".join(table))
@@ -323,23 +382,26 @@ def main():
         out.write(f"Setting: {setting}.\n\n")
         out.write(f"{failed_starts}.\n\n")
         out.write("## Time and memory under Wine (64-bit build)\n\n")
-        out.write("The empty program is a console program that returns at once, built with "
-                  "the same toolchain, flags, runtime and resources: the floor no program "
-                  "can beat. The peer is what a batch file that does without this tool runs "
-                  "to learn the version: `cmd /c ver`, Wine's 64-bit `cmd.exe` started the "
-                  "same way. Wall time is given twice: hyperfine's median, from one command's runs after "
-                  "the other's, and the median of runs in which the four commands take "
-                  "turns, which a change in the machine's load cannot set apart; the targets "
-                  "are judged on the latter. CPU time (user+system) is per run, taking turns, "
-                  "as the kernel counts it for the Wine process (the Wine server's own share is not "
-                  "included); peak memory is the resident high-water mark (VmHWM) of the "
-                  "process that runs the exe, over {} runs of each.\n\n".format(
-                      min(opts.runs, 50)))
+        out.write(
+            "The empty program is a console program that returns at once, built with "
+            "the same toolchain, flags, runtime and resources: the floor no program "
+            "can beat. The peer is what a batch file that does without this tool runs "
+            "to learn the version: `cmd /c ver`, Wine's 64-bit `cmd.exe` started the "
+            "same way. Wall time is given twice: hyperfine's median, from one command's runs after "
+            "the other's, and the median of runs in which the four commands take "
+            "turns, which a change in the machine's load cannot set apart; the targets "
+            "are judged on the latter. CPU time (user+system) is per run, taking turns, "
+            "as the kernel counts it for the Wine process (the Wine server's own share is not "
+            "included); peak memory is the resident high-water mark (VmHWM) of the "
+            "process that runs the exe, over {} runs of each.\n\n".format(min(opts.runs, 50))
+        )
         out.write("\n".join(table) + "\n\n")
         out.write("## Against the peer\n\n")
-        out.write("The summary line against `cmd /c ver`, both under Wine; the cost beyond "
-                  "the empty program is what each spends after Wine has started a "
-                  "process.\n\n")
+        out.write(
+            "The summary line against `cmd /c ver`, both under Wine; the cost beyond "
+            "the empty program is what each spends after Wine has started a "
+            "process.\n\n"
+        )
         out.write("\n".join(peer_lines) + "\n\n")
         out.write("## Size\n\n")
         out.write("\n".join(size_table) + "\n\n")
@@ -347,8 +409,10 @@ def main():
         out.write("## Targets\n\n")
         out.write("\n".join(verdicts) + "\n\n")
         out.write("## Heap\n\n")
-        out.write("From a Wine call trace (WINEDEBUG=+relay) of each mode, counting heap "
-                  "calls whose return address lies in the exe's image:\n\n")
+        out.write(
+            "From a Wine call trace (WINEDEBUG=+relay) of each mode, counting heap "
+            "calls whose return address lies in the exe's image:\n\n"
+        )
         out.write("\n".join(heap_lines) + "\n")
     print(f"\nwritten: {opts.results}")
     return 0

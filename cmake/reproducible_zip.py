@@ -30,8 +30,9 @@ def rewrite(source, target, epoch):
     # A zip stores local time without a zone: UTC makes the stamp the same
     # wherever the zip is made.
     stamp = time.gmtime(epoch)[:6]
-    with zipfile.ZipFile(source) as original, \
-         zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as fresh:
+    with zipfile.ZipFile(source) as original, zipfile.ZipFile(
+        target, "w", zipfile.ZIP_DEFLATED, compresslevel=9
+    ) as fresh:
         for info in sorted(original.infolist(), key=lambda entry: entry.filename):
             if info.is_dir():
                 continue  # unzip makes the folders a file's name needs
@@ -48,8 +49,9 @@ def main():
     package = pathlib.Path(sys.argv[1])
     epoch = int(sys.argv[2])
     if time.gmtime(epoch).tm_year < 1980:
-        print(f"reproducible_zip.py: {epoch} is before 1980, which a zip cannot hold",
-              file=sys.stderr)
+        print(
+            f"reproducible_zip.py: {epoch} is before 1980, which a zip cannot hold", file=sys.stderr
+        )
         return 1
     handle, name = tempfile.mkstemp(dir=package.parent, prefix=package.name, suffix=".tmp")
     os.close(handle)

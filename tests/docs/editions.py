@@ -63,10 +63,13 @@ NEWER_THAN_HEADER = {
 
 def header_constants():
     if not WINNT_H.exists():
-        sys.exit(f"editions.py: {WINNT_H} is missing (package mingw-w64-common; scripts/install-deps.sh installs it)")
+        sys.exit(
+            f"editions.py: {WINNT_H} is missing (package mingw-w64-common; scripts/install-deps.sh installs it)"
+        )
     found = {}
-    for name, value in re.findall(r"^#define\s+(PRODUCT_\w+)\s+(0x[0-9A-Fa-f]+|\d+)\b", WINNT_H.read_text(),
-                                  re.MULTILINE):
+    for name, value in re.findall(
+        r"^#define\s+(PRODUCT_\w+)\s+(0x[0-9A-Fa-f]+|\d+)\b", WINNT_H.read_text(), re.MULTILINE
+    ):
         found[name] = int(value, 0)
     return found
 
@@ -75,7 +78,9 @@ def product_number(constant, header):
     if constant in header:
         documented = NEWER_THAN_HEADER.get(constant)
         if documented is not None and documented != header[constant]:
-            sys.exit(f"editions.py: winnt.h gives {constant} = {header[constant]:#x}, this table {documented:#x}")
+            sys.exit(
+                f"editions.py: winnt.h gives {constant} = {header[constant]:#x}, this table {documented:#x}"
+            )
         return header[constant], True
     if constant in NEWER_THAN_HEADER:
         return NEWER_THAN_HEADER[constant], False
@@ -85,22 +90,31 @@ def product_number(constant, header):
 def run_sim(sim, number, args):
     done = simulate(sim, f"GetProductInfo.type = {number}\n", args)
     if done.returncode != 0:
-        sys.exit(f"editions.py: oskavel-sim {' '.join(args)} for product type {number} ended with {done.returncode}")
+        sys.exit(
+            f"editions.py: oskavel-sim {' '.join(args)} for product type {number} ended with {done.returncode}"
+        )
     return done.stdout.decode("latin-1").split("\r\n")
 
 
 def table(sim):
     header = header_constants()
-    rows = ["| Edition | `PRODUCT_` constant | Number | Report: product-type line | `detp nat ins` |",
-            "|---|---|---:|---|---|"]
+    rows = [
+        "| Edition | `PRODUCT_` constant | Number | Report: product-type line | `detp nat ins` |",
+        "|---|---|---:|---|---|",
+    ]
     for edition, constant in EDITIONS:
         number, in_header = product_number(constant, header)
-        report = next(l.strip() for l in run_sim(sim, number, [])
-                      if l.startswith(("  Product type:", "  Unknown product type:")))
+        report = next(
+            l.strip()
+            for l in run_sim(sim, number, [])
+            if l.startswith(("  Product type:", "  Unknown product type:"))
+        )
         words = run_sim(sim, number, ["/batch"])[0].split()
         mark = "" if in_header else " \\*"
-        rows.append(f"| {edition} | `{constant}`{mark} | {number} (0x{number:X}) | `{report.strip()}` "
-                    f"| `{' '.join(words[-3:])}` |")
+        rows.append(
+            f"| {edition} | `{constant}`{mark} | {number} (0x{number:X}) | `{report.strip()}` "
+            f"| `{' '.join(words[-3:])}` |"
+        )
     return "\n".join(rows)
 
 
@@ -113,13 +127,18 @@ def main():
     if start < 0 or end < start:
         sys.exit(f"editions.py: {readme} has no place for the table ({BEGIN} ... {END})")
     made = f"{BEGIN}\n{table(sim)}\n{END}"
-    shown = text[start:end + len(END)]
+    shown = text[start : end + len(END)]
     if len(sys.argv) == 4:
-        readme.write_text(text[:start] + made + text[end + len(END):])
+        readme.write_text(text[:start] + made + text[end + len(END) :])
         return 0
     fail = Failures()
-    fail.check(shown == made, "the README's editions table is not what the program prints. Expected:\n" + made)
-    return fail.report(passed=f"README editions table matches the program ({len(EDITIONS)} editions)")
+    fail.check(
+        shown == made,
+        "the README's editions table is not what the program prints. Expected:\n" + made,
+    )
+    return fail.report(
+        passed=f"README editions table matches the program ({len(EDITIONS)} editions)"
+    )
 
 
 if __name__ == "__main__":

@@ -22,13 +22,18 @@ from sim.run_cases import run_case
 
 SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
 
-MARKED = re.compile(r"<!-- example: oskavel-sim over tests/sim/cases/([\w-]+)\.case -->\n```\n(.*?)```",
-                    re.DOTALL)
+MARKED = re.compile(
+    r"<!-- example: oskavel-sim over tests/sim/cases/([\w-]+)\.case -->\n```\n(.*?)```", re.DOTALL
+)
 PROMPT = "C:\\> oskavel"
 # What the guide must show: a real Windows's line where it shows the command,
 # and what the shipped exe prints on Windows on ARM.
-REQUIRED = {"summary_windows11_pro_24h2", "summary_windows11_on_arm", "summary_windows10_on_arm",
-            "summary_architecture_not_recognized"}
+REQUIRED = {
+    "summary_windows11_pro_24h2",
+    "summary_windows11_on_arm",
+    "summary_windows10_on_arm",
+    "summary_architecture_not_recognized",
+}
 
 
 def check(sim, case, block):
@@ -54,7 +59,9 @@ def main():
     problems = [p for p in (check(sim, case, block) for case, block in examples) if p]
     missing = REQUIRED - {case for case, _ in examples}
     problems += [f"the README shows no example made from {case}.case" for case in sorted(missing)]
-    return Failures(problems).report(passed=f"README examples match the program ({len(examples)} examples)")
+    return Failures(problems).report(
+        passed=f"README examples match the program ({len(examples)} examples)"
+    )
 
 
 if __name__ == "__main__":

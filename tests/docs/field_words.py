@@ -27,7 +27,11 @@ BELOW_VISTA = "GetVersionExW.dwMajorVersion = 5\nRtlGetVersion.dwMajorVersion = 
 SCENARIOS = (
     [f"GetProductInfo.type = {number}\n" for number in [*range(128), 0xFFFFFFFF]]
     + [f"{BELOW_VISTA}RtlGetVersion.wProductType = {kind}\n" for kind in [*range(6), 255]]
-    + [f"GetSystemInfo.wProcessorArchitecture = {number}\n" for number in [*range(16), 0xFFFE, 0xFFFF]])
+    + [
+        f"GetSystemInfo.wProcessorArchitecture = {number}\n"
+        for number in [*range(16), 0xFFFE, 0xFFFF]
+    ]
+)
 
 
 def line_words(line):
@@ -46,7 +50,9 @@ def seen_words(sim):
         for scenario, done in zip(SCENARIOS, pool.map(run, SCENARIOS)):
             fields = line_words(done.stdout.decode("latin-1"))
             if done.returncode != 0 or fields is None:
-                sys.exit(f"field_words.py: oskavel-sim printed no summary line for {scenario!r}: {done.stdout!r}")
+                sys.exit(
+                    f"field_words.py: oskavel-sim printed no summary line for {scenario!r}: {done.stdout!r}"
+                )
             for field, word in fields.items():
                 seen[field].add(word)
     return seen
@@ -75,14 +81,22 @@ def main():
     problems = []
     for field in FIELDS:
         if field not in shown:
-            problems.append(f"the README's table has no row for word {FIELDS.index(field) + 1} ({field})")
+            problems.append(
+                f"the README's table has no row for word {FIELDS.index(field) + 1} ({field})"
+            )
         elif field in NUMBERS:
             if not all(word.isdigit() for word in seen[field]) or shown[field]:
-                problems.append(f"{field}: a number field, seen {sorted(seen[field])[:5]}, shown {shown[field]}")
+                problems.append(
+                    f"{field}: a number field, seen {sorted(seen[field])[:5]}, shown {shown[field]}"
+                )
         elif seen[field] != shown[field]:
-            problems.append(f"{field}: the README lists {sorted(shown[field])}, the program prints "
-                            f"{sorted(seen[field])}")
-    return Failures(problems).report(passed=f"README field words match the program ({len(SCENARIOS)} runs)")
+            problems.append(
+                f"{field}: the README lists {sorted(shown[field])}, the program prints "
+                f"{sorted(seen[field])}"
+            )
+    return Failures(problems).report(
+        passed=f"README field words match the program ({len(SCENARIOS)} runs)"
+    )
 
 
 if __name__ == "__main__":

@@ -51,17 +51,28 @@ WINE_NAME_PADDING = ".\\" * 350
 WINE_CASES = [
     ("report", [], 0, ("closed", "reader gone"), False),
     ("summary", ["/batch"], 0, ("closed", "reader gone"), False),
-    ("help, long name", ["/help"], 0, ("closed", "reader gone", "reader quits after one byte"),
-     True),
+    (
+        "help, long name",
+        ["/help"],
+        0,
+        ("closed", "reader gone", "reader quits after one byte"),
+        True,
+    ),
     ("usage", ["-x"], 0, ("closed", "reader gone"), False),
 ]
 
 
 def run_closed(command, env, timeout):
     """Standard output closed (the shell's >&-)."""
-    done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                          preexec_fn=lambda: os.close(1), timeout=timeout)
+    done = subprocess.run(
+        command,
+        env=env,
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE,
+        preexec_fn=lambda: os.close(1),
+        timeout=timeout,
+    )
     return done.returncode, done.stderr
 
 
@@ -70,8 +81,14 @@ def run_reader_gone(command, env, timeout):
     read_end, write_end = os.pipe()
     os.close(read_end)
     try:
-        done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
-                              stdout=write_end, stderr=subprocess.PIPE, timeout=timeout)
+        done = subprocess.run(
+            command,
+            env=env,
+            stdin=subprocess.DEVNULL,
+            stdout=write_end,
+            stderr=subprocess.PIPE,
+            timeout=timeout,
+        )
     finally:
         os.close(write_end)
     return done.returncode, done.stderr
@@ -83,8 +100,9 @@ def run_reader_quits(command, env, timeout):
     waits for room and meets the closed pipe, however fast it writes."""
     read_end, write_end = os.pipe()
     fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, 4096)
-    process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
-                               stdout=write_end, stderr=subprocess.PIPE)
+    process = subprocess.Popen(
+        command, env=env, stdin=subprocess.DEVNULL, stdout=write_end, stderr=subprocess.PIPE
+    )
     os.close(write_end)
     try:
         os.read(read_end, 1)
@@ -102,8 +120,14 @@ def run_reader_quits(command, env, timeout):
 def run_full(command, env, timeout):
     """A device that is always full (/dev/full)."""
     with open("/dev/full", "wb") as full:
-        done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=full,
-                              stderr=subprocess.PIPE, timeout=timeout)
+        done = subprocess.run(
+            command,
+            env=env,
+            stdin=subprocess.DEVNULL,
+            stdout=full,
+            stderr=subprocess.PIPE,
+            timeout=timeout,
+        )
     return done.returncode, done.stderr
 
 
@@ -140,8 +164,15 @@ def host(sim):
             path.write_text(scenario)
             for output, runner in OUTPUTS.items():
                 count += 1
-                problem = check(f"{name}, stdout {output}", runner, [sim, str(path), *args],
-                                None, HOST_TIMEOUT, expected, clean_stderr=True)
+                problem = check(
+                    f"{name}, stdout {output}",
+                    runner,
+                    [sim, str(path), *args],
+                    None,
+                    HOST_TIMEOUT,
+                    expected,
+                    clean_stderr=True,
+                )
                 fail.check(problem is None, problem)
     return fail.report(count)
 
@@ -159,16 +190,25 @@ def wine(prefix, exe, bits):
     # Else the case below could not fail: its text would leave in one write.
     status, text = wine_env.run(prefix, [*by_long_name, "/help"])
     count += 1
-    fail.check(status == 0 and len(text) > SINK_BUFFER + 1,
-               f"help by the long name: status {status}, {len(text)} bytes, "
-               f"expected more than {SINK_BUFFER + 1}")
+    fail.check(
+        status == 0 and len(text) > SINK_BUFFER + 1,
+        f"help by the long name: status {status}, {len(text)} bytes, "
+        f"expected more than {SINK_BUFFER + 1}",
+    )
     for name, args, expected, outputs, long_name in WINE_CASES:
         for output in outputs:
             runner = OUTPUTS[output]
             count += 1
             command = [wine_env.WINE_SH, *(by_long_name if long_name else [exe]), *args]
-            problem = check(f"{name}, stdout {output}", runner, command, env, WINE_TIMEOUT,
-                            expected, clean_stderr=False)
+            problem = check(
+                f"{name}, stdout {output}",
+                runner,
+                command,
+                env,
+                WINE_TIMEOUT,
+                expected,
+                clean_stderr=False,
+            )
             fail.check(problem is None, problem)
     return fail.report(count)
 

@@ -25,8 +25,17 @@ EMULATED = "/opt/stand-in/qemu-i386"
 
 
 def wine_test(script, *args):
-    return [sys.executable, str(WINE_TESTS / script), "--bin", "unused", "--prefix", "unused",
-            "--bits", "64", *args]
+    return [
+        sys.executable,
+        str(WINE_TESTS / script),
+        "--bin",
+        "unused",
+        "--prefix",
+        "unused",
+        "--bits",
+        "64",
+        *args,
+    ]
 
 
 def precondition(command, cannot):
@@ -37,19 +46,44 @@ def precondition(command, cannot):
 
 # (name, command, expected status, words its output must hold)
 CASES = [
-    ("typo in the recipes' list", wine_test("recipes.py", "--readme", str(ROOT / "README.md"),
-                                            "win10", "win10-typo"), 1, TYPO),
+    (
+        "typo in the recipes' list",
+        wine_test("recipes.py", "--readme", str(ROOT / "README.md"), "win10", "win10-typo"),
+        1,
+        TYPO,
+    ),
     ("typo in the batch code's list", wine_test("batch_code.py", "win10-typo"), 1, TYPO),
     ("typo in a platform's run", wine_test("e2e.py", "--sim", "unused", "win10-typo"), 1, TYPO),
-    ("32-bit Windows where it cannot run", wine_test("recipes.py", "--readme", str(ROOT / "README.md"),
-                                                     "win10", "winxp"), SKIPPED, EMULATED),
-    ("32-bit prefix where it cannot be made",
-     [sys.executable, str(WINE_TESTS / "prefix.py"), "make", "unused", "64", "32"], SKIPPED, EMULATED),
-    ("precondition fails otherwise", precondition(["sh", "-c", "echo it broke >&2; exit 3"], 1), 1,
-     "ended with status 3: it broke"),
-    ("precondition missing", precondition(["/nonexistent/precondition.sh"], 1), 1, "could not start"),
-    ("precondition says cannot", precondition(["sh", "-c", "echo no room here >&2; exit 1"], 1),
-     SKIPPED, "SKIPPED: no room here"),
+    (
+        "32-bit Windows where it cannot run",
+        wine_test("recipes.py", "--readme", str(ROOT / "README.md"), "win10", "winxp"),
+        SKIPPED,
+        EMULATED,
+    ),
+    (
+        "32-bit prefix where it cannot be made",
+        [sys.executable, str(WINE_TESTS / "prefix.py"), "make", "unused", "64", "32"],
+        SKIPPED,
+        EMULATED,
+    ),
+    (
+        "precondition fails otherwise",
+        precondition(["sh", "-c", "echo it broke >&2; exit 3"], 1),
+        1,
+        "ended with status 3: it broke",
+    ),
+    (
+        "precondition missing",
+        precondition(["/nonexistent/precondition.sh"], 1),
+        1,
+        "could not start",
+    ),
+    (
+        "precondition says cannot",
+        precondition(["sh", "-c", "echo no room here >&2; exit 1"], 1),
+        SKIPPED,
+        "SKIPPED: no room here",
+    ),
 ]
 
 
@@ -57,14 +91,26 @@ def main():
     fail = Failures()
     with tempfile.TemporaryDirectory() as name:
         binfmt = binfmt_folder(pathlib.Path(name) / "binfmt", "enabled", "enabled", I386)
-        env = dict(os.environ, OSKAVEL_BINFMT_MISC=str(binfmt), PYTHONPATH=os.pathsep.join([str(WINE_TESTS), str(WINE_TESTS.parent)]))
+        env = dict(
+            os.environ,
+            OSKAVEL_BINFMT_MISC=str(binfmt),
+            PYTHONPATH=os.pathsep.join([str(WINE_TESTS), str(WINE_TESTS.parent)]),
+        )
         for case, command, status, words in CASES:
-            done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=60,
-                                  stdin=subprocess.DEVNULL)
+            done = subprocess.run(
+                command,
+                env=env,
+                capture_output=True,
+                text=True,
+                timeout=60,
+                stdin=subprocess.DEVNULL,
+            )
             said = done.stdout + done.stderr
             if done.returncode != status or words not in said:
-                fail.add(f"{case}: status {done.returncode}, expected {status} and words {words!r}; "
-                         f"said:\n{said}")
+                fail.add(
+                    f"{case}: status {done.returncode}, expected {status} and words {words!r}; "
+                    f"said:\n{said}"
+                )
     return fail.report()
 
 

@@ -20,8 +20,12 @@ SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
 START_FAILURE = "wine: failed to map the shared user data: c0000018"
 # Said only on Wine's error channel for its memory code; the first as Wine
 # said it here, before the process had a thread to number its lines.
-ADDRESS_TAKEN = "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"
-USD_NOT_OPENED = "0024:err:virtual:virtual_map_user_shared_data failed to open the USD section: c0000022"
+ADDRESS_TAKEN = (
+    "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"
+)
+USD_NOT_OPENED = (
+    "0024:err:virtual:virtual_map_user_shared_data failed to open the USD section: c0000022"
+)
 USD_NOT_MAPPED = "0024:err:virtual:virtual_map_user_shared_data failed to remap the process USD: 5"
 OTHER_FAILURE = "err:winecfg:initialize RegOpenKey failed on wine config key (5)"
 
@@ -82,16 +86,23 @@ class Launcher:
     def run(self, command, failing, failure, status=0, failed_status=1):
         self.counter.unlink(missing_ok=True)
         env = {key: value for key, value in os.environ.items() if not key.startswith("WINE")}
-        env.update(OSKAVEL_WINE64=str(self.stand_in), COUNTER=str(self.counter), FAILING=str(failing),
-                   FAILURE=failure, STATUS=str(status), FAILED_STATUS=str(failed_status))
+        env.update(
+            OSKAVEL_WINE64=str(self.stand_in),
+            COUNTER=str(self.counter),
+            FAILING=str(failing),
+            FAILURE=failure,
+            STATUS=str(status),
+            FAILED_STATUS=str(failed_status),
+        )
         done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=30)
         return done, int(self.counter.read_text())
 
 
 def check_wine_sh(launcher, fail):
     for name, failing, failure, status, expected_status, launches, stdout in WINE_SH_CASES:
-        done, launched = launcher.run([str(SCRIPTS / "wine.sh"), "oskavel.exe", "/batch"],
-                                      failing, failure, status)
+        done, launched = launcher.run(
+            [str(SCRIPTS / "wine.sh"), "oskavel.exe", "/batch"], failing, failure, status
+        )
         got = (done.returncode, launched, done.stdout)
         want = (expected_status, launches, stdout)
         if got != want:
@@ -112,17 +123,24 @@ def check_narrow_and_explained(launcher, fail):
     done, launched = launcher.run(command, 1, START_FAILURE, failed_status=0)
     inner = "wine.sh: Wine could not start a process that oskavel.exe started"
     if (done.returncode, launched, inner in done.stderr) != (0, 1, True):
-        fail(f"wine.sh, start-failure words but status 0: (status, launches, note of the inner "
-             f"failure) {(done.returncode, launched, inner in done.stderr)}, expected (0, 1, True)"
-             f"\n{done.stderr}")
+        fail(
+            f"wine.sh, start-failure words but status 0: (status, launches, note of the inner "
+            f"failure) {(done.returncode, launched, inner in done.stderr)}, expected (0, 1, True)"
+            f"\n{done.stderr}"
+        )
     done, launched = launcher.run([command[0], "--errors", *command[1:]], 1, USD_NOT_OPENED, 5)
-    ends = re.findall(r"^ *wine\.sh: oskavel\.exe ended with status (\d+), [0-9.]+ s after start (\d) of 3",
-                      done.stderr, re.MULTILINE)
+    ends = re.findall(
+        r"^ *wine\.sh: oskavel\.exe ended with status (\d+), [0-9.]+ s after start (\d) of 3",
+        done.stderr,
+        re.MULTILINE,
+    )
     got = (done.returncode, launched, done.stdout, ends)
     want = (5, 2, RAN, [("1", "1"), ("5", "2")])
     if got != want:
-        fail(f"wine.sh --errors: (status, launches, stdout, ends of starts) {got}, expected {want}"
-             f"\n{done.stderr}")
+        fail(
+            f"wine.sh --errors: (status, launches, stdout, ends of starts) {got}, expected {want}"
+            f"\n{done.stderr}"
+        )
 
 
 def check_apply(launcher, folder, fail):
@@ -130,12 +148,17 @@ def check_apply(launcher, folder, fail):
     for name, failing, failure, expected_status, launches, recorded in APPLY_CASES:
         prefix.mkdir(exist_ok=True)
         (prefix / "oskavel-platform").write_text("win7\n")  # a platform applied before
-        done, launched = launcher.run([str(SCRIPTS / "set-platform.sh"), "apply", str(prefix),
-                                       "win64", "win10"], failing, failure)
+        done, launched = launcher.run(
+            [str(SCRIPTS / "set-platform.sh"), "apply", str(prefix), "win64", "win10"],
+            failing,
+            failure,
+        )
         got = (done.returncode, launched)
         if got != (expected_status, launches):
-            fail(f"apply, {name}: (status, launches) {got}, expected {(expected_status, launches)}"
-                 f"\n{done.stderr}")
+            fail(
+                f"apply, {name}: (status, launches) {got}, expected {(expected_status, launches)}"
+                f"\n{done.stderr}"
+            )
         state = prefix / "oskavel-platform"
         got_record = state.read_text() if state.exists() else None
         want_record = "win10\n" if recorded else None

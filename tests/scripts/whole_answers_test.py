@@ -61,7 +61,7 @@ class Workshop:
 
     def recorder(self, path, extra=""):
         """A script that only notes its name, arguments and Wine settings."""
-        line = f'{path.name} $* WINEPREFIX=${{WINEPREFIX:-}} WINEARCH=${{WINEARCH:-}}'
+        line = f"{path.name} $* WINEPREFIX=${{WINEPREFIX:-}} WINEARCH=${{WINEARCH:-}}"
         return write_script(path, f'#!/usr/bin/env bash\necho "{line}" >>"{self.trace}"\n{extra}')
 
     def calls(self):
@@ -70,9 +70,19 @@ class Workshop:
         return calls
 
     def run(self, command, **env):
-        base = {key: value for key, value in os.environ.items() if not key.startswith(("WINE", "OSKAVEL_"))}
-        return subprocess.run(command, env=dict(base, **env), capture_output=True, text=True,
-                              timeout=60, cwd=self.folder)
+        base = {
+            key: value
+            for key, value in os.environ.items()
+            if not key.startswith(("WINE", "OSKAVEL_"))
+        }
+        return subprocess.run(
+            command,
+            env=dict(base, **env),
+            capture_output=True,
+            text=True,
+            timeout=60,
+            cwd=self.folder,
+        )
 
 
 def run_sh_tree(shop):
@@ -88,45 +98,89 @@ def run_sh_tree(shop):
     shop.recorder(tree / "scripts" / "wine.sh", 'echo "the program\'s line"\n')
     shop.slow(tree / "scripts" / "answers.sh", SCRIPTS / "set-platform.sh")
     apply = shop.recorder(tree / "scripts" / "apply.sh")
-    write_script(tree / "scripts" / "set-platform.sh", f"""#!/usr/bin/env bash
+    write_script(
+        tree / "scripts" / "set-platform.sh",
+        f"""#!/usr/bin/env bash
 case "$1" in
   runnable) exit 0 ;;
   apply) exec "{apply}" "$@" ;;
 esac
 exec "{tree / 'scripts' / 'answers.sh'}" "$@"
-""")
+""",
+    )
     return tree
 
 
 # ./run.sh /batch: (name, environment, prefix under the prefixes' folder,
 # WINEARCH, exe under the tree, whether it builds)
 RUN_CASES = [
-    ("32-bit Windows", {"OSKAVEL_WINDOWS": "winxp"}, "build/run-prefix32", "win32",
-     "build/win32/oskavel.exe", True),
-    ("another 32-bit Windows", {"OSKAVEL_WINDOWS": "win2008-x86"}, "build/run-prefix32", "win32",
-     "build/win32/oskavel.exe", True),
-    ("64-bit Windows", {"OSKAVEL_WINDOWS": "win10"}, "build/run-prefix", "",
-     "build/win32/oskavel.exe", True),
-    ("64-bit build", {"OSKAVEL_BUILD": "win64", "OSKAVEL_WINDOWS": "win7"}, "build/run-prefix", "",
-     "build/win64/oskavel.exe", True),
-    ("exe and prefixes named", {"OSKAVEL_WINDOWS": "win10-x86", "OSKAVEL_EXE": "given/oskavel.exe",
-                                "OSKAVEL_PREFIXES": "elsewhere"},
-     "elsewhere/run-prefix32", "win32", "given/oskavel.exe", False),
+    (
+        "32-bit Windows",
+        {"OSKAVEL_WINDOWS": "winxp"},
+        "build/run-prefix32",
+        "win32",
+        "build/win32/oskavel.exe",
+        True,
+    ),
+    (
+        "another 32-bit Windows",
+        {"OSKAVEL_WINDOWS": "win2008-x86"},
+        "build/run-prefix32",
+        "win32",
+        "build/win32/oskavel.exe",
+        True,
+    ),
+    (
+        "64-bit Windows",
+        {"OSKAVEL_WINDOWS": "win10"},
+        "build/run-prefix",
+        "",
+        "build/win32/oskavel.exe",
+        True,
+    ),
+    (
+        "64-bit build",
+        {"OSKAVEL_BUILD": "win64", "OSKAVEL_WINDOWS": "win7"},
+        "build/run-prefix",
+        "",
+        "build/win64/oskavel.exe",
+        True,
+    ),
+    (
+        "exe and prefixes named",
+        {
+            "OSKAVEL_WINDOWS": "win10-x86",
+            "OSKAVEL_EXE": "given/oskavel.exe",
+            "OSKAVEL_PREFIXES": "elsewhere",
+        },
+        "elsewhere/run-prefix32",
+        "win32",
+        "given/oskavel.exe",
+        False,
+    ),
 ]
 
 
 def check_run_sh(shop, fail):
     tree = run_sh_tree(shop)
     for name, env, prefix, arch, exe, builds in RUN_CASES:
-        env = {key: str(tree / value) if key in ("OSKAVEL_EXE", "OSKAVEL_PREFIXES") else value
-               for key, value in env.items()}
+        env = {
+            key: str(tree / value) if key in ("OSKAVEL_EXE", "OSKAVEL_PREFIXES") else value
+            for key, value in env.items()
+        }
         done = shop.run([str(tree / "run.sh"), "/batch"], **env)
         calls = shop.calls()
         where = f"WINEPREFIX={tree / prefix} WINEARCH={arch}"
         expected = f"wine.sh {tree / exe} /batch {where}"
-        if done.returncode != 0 or done.stdout != "the program's line\n" or calls[-1:] != [expected]:
-            fail(f"run.sh, {name}: status {done.returncode}, stdout {done.stdout!r}, last call "
-                 f"{calls[-1:]}, expected 0, the program's line and {expected!r}\n{done.stderr}")
+        if (
+            done.returncode != 0
+            or done.stdout != "the program's line\n"
+            or calls[-1:] != [expected]
+        ):
+            fail(
+                f"run.sh, {name}: status {done.returncode}, stdout {done.stdout!r}, last call "
+                f"{calls[-1:]}, expected 0, the program's line and {expected!r}\n{done.stderr}"
+            )
         made = [call for call in calls if call.startswith("make-prefix.sh ")]
         if made != [f"make-prefix.sh {tree / prefix} {where}"]:
             fail(f"run.sh, {name}: made the prefixes {made}, expected {tree / prefix}")
@@ -156,13 +210,18 @@ def check_prefix_width(shop, fail):
         # More lines than a reader of the head looks at, so that a head of
         # the file has more to write after the answer too.
         (prefix / "system.reg").write_text(REGISTRY.format(arch=arch) + "[Software]\n" * 20)
-        done = shop.run([str(SCRIPTS / "set-platform.sh"), "apply", str(prefix), "win32", platform],
-                        PATH=f"{tools}:{os.environ['PATH']}", OSKAVEL_WINE64="/bin/true")
+        done = shop.run(
+            [str(SCRIPTS / "set-platform.sh"), "apply", str(prefix), "win32", platform],
+            PATH=f"{tools}:{os.environ['PATH']}",
+            OSKAVEL_WINE64="/bin/true",
+        )
         state = prefix / "oskavel-platform"
         recorded = state.read_text() if state.exists() else None
         if (done.returncode, recorded) != (0, platform + "\n"):
-            fail(f"apply, {name}: status {done.returncode}, records {recorded!r}, expected 0 and "
-                 f"{platform!r}\n{done.stderr}")
+            fail(
+                f"apply, {name}: status {done.returncode}, records {recorded!r}, expected 0 and "
+                f"{platform!r}\n{done.stderr}"
+            )
 
 
 # install-deps.sh --emu with wine32:i386 missing: (name, dpkg's foreign
@@ -178,34 +237,45 @@ FOREIGN_CASES = [
 def install_tools(shop):
     tools = shop.folder / "install-tools"
     tools.mkdir()
-    write_script(tools / "dpkg-query", f"""#!/usr/bin/env bash
+    write_script(
+        tools / "dpkg-query",
+        f"""#!/usr/bin/env bash
 [ "${{*: -1}}" = wine32:i386 ] || printf installed
-""")
+""",
+    )
     write_script(tools / "id", "#!/bin/sh\necho 0\n")
     shop.recorder(tools / "apt-get")
     write_script(tools / "foreign", '#!/bin/sh\nprintf %s "$FOREIGN"\n')
     shop.slow(tools / "foreign-slowly", tools / "foreign")
     shop.recorder(tools / "add-architecture")
-    write_script(tools / "dpkg", f"""#!/usr/bin/env bash
+    write_script(
+        tools / "dpkg",
+        f"""#!/usr/bin/env bash
 case "$1" in
   --print-foreign-architectures) exec "{tools / 'foreign-slowly'}" ;;
   --add-architecture) exec "{tools / 'add-architecture'}" "$2" ;;
 esac
 exit 2
-""")
+""",
+    )
     return tools
 
 
 def check_install_deps(shop, fail):
     tools = install_tools(shop)
     for name, foreign, adds in FOREIGN_CASES:
-        done = shop.run([str(SCRIPTS / "install-deps.sh"), "--emu"], FOREIGN=foreign,
-                        PATH=f"{tools}:{os.environ['PATH']}")
+        done = shop.run(
+            [str(SCRIPTS / "install-deps.sh"), "--emu"],
+            FOREIGN=foreign,
+            PATH=f"{tools}:{os.environ['PATH']}",
+        )
         calls = [call.split()[:2] for call in shop.calls()]
         added = ["add-architecture", "i386"] in calls
         if done.returncode != 0 or added != adds:
-            fail(f"install-deps.sh, {name}: status {done.returncode}, added i386 {added}, expected 0 "
-                 f"and {adds}: {calls}\n{done.stderr}")
+            fail(
+                f"install-deps.sh, {name}: status {done.returncode}, added i386 {added}, expected 0 "
+                f"and {adds}: {calls}\n{done.stderr}"
+            )
 
 
 def main():

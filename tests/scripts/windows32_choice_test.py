@@ -20,10 +20,14 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCRIPTS = ROOT / "scripts"
 
 # The entry that scripts/setup-emulation.sh registers.
-I386 = ("magic 7f454c4601010100000000000000000002000300\n"
-        "mask fffffffffffefe00fffffffffffffffffeffffff\n")
-ARM = ("magic 7f454c4601010100000000000000000002002800\n"
-       "mask ffffffffffffff00fffffffffffffffffeffffff\n")
+I386 = (
+    "magic 7f454c4601010100000000000000000002000300\n"
+    "mask fffffffffffefe00fffffffffffffffffeffffff\n"
+)
+ARM = (
+    "magic 7f454c4601010100000000000000000002002800\n"
+    "mask ffffffffffffff00fffffffffffffffffeffffff\n"
+)
 
 # (name, binfmt_misc's status, entry's state, its matching lines, whether
 # the entry is blamed for 32-bit programs)
@@ -43,13 +47,20 @@ def binfmt_folder(folder, status, state, matching):
     (folder / "register").write_text("")
     offset = "" if matching.startswith("offset") else "offset 0\n"
     (folder / "stand-in-qemu").write_text(
-        f"{state}\ninterpreter /opt/stand-in/qemu-i386\nflags: F\n{offset}{matching}")
+        f"{state}\ninterpreter /opt/stand-in/qemu-i386\nflags: F\n{offset}{matching}"
+    )
     return folder
 
 
 def run(command, binfmt, **env):
-    return subprocess.run(command, env=dict(os.environ, OSKAVEL_BINFMT_MISC=str(binfmt), **env),
-                          capture_output=True, text=True, timeout=60, cwd=ROOT)
+    return subprocess.run(
+        command,
+        env=dict(os.environ, OSKAVEL_BINFMT_MISC=str(binfmt), **env),
+        capture_output=True,
+        text=True,
+        timeout=60,
+        cwd=ROOT,
+    )
 
 
 def check_binfmt(folder, fail):
@@ -65,12 +76,21 @@ def check_binfmt(folder, fail):
 
 # ./run.sh: (name, environment, words its stderr must hold)
 RUN_CASES = [
-    ("32-bit Windows under emulation", {"OSKAVEL_WINDOWS": "winxp"},
-     ["'winxp' is a 32-bit Windows", "/opt/stand-in/qemu-i386"]),
-    ("64-bit build on a 32-bit Windows", {"OSKAVEL_BUILD": "win64", "OSKAVEL_WINDOWS": "win7-x86"},
-     ["cannot run on 'win7-x86'", "a 32-bit Windows runs only 32-bit programs"]),
-    ("64-bit build given old answers", {"OSKAVEL_BUILD": "win64", "OSKAVEL_WINDOWS": "app-win98"},
-     ["cannot run on 'app-win98'", "32-bit programs only"]),
+    (
+        "32-bit Windows under emulation",
+        {"OSKAVEL_WINDOWS": "winxp"},
+        ["'winxp' is a 32-bit Windows", "/opt/stand-in/qemu-i386"],
+    ),
+    (
+        "64-bit build on a 32-bit Windows",
+        {"OSKAVEL_BUILD": "win64", "OSKAVEL_WINDOWS": "win7-x86"},
+        ["cannot run on 'win7-x86'", "a 32-bit Windows runs only 32-bit programs"],
+    ),
+    (
+        "64-bit build given old answers",
+        {"OSKAVEL_BUILD": "win64", "OSKAVEL_WINDOWS": "app-win98"},
+        ["cannot run on 'app-win98'", "32-bit programs only"],
+    ),
 ]
 
 
@@ -85,10 +105,17 @@ def check_run_sh(folder, fail):
         (bin_folder / tool).write_text(f"#!/bin/sh\necho {tool} >>{trace}\n")
         (bin_folder / tool).chmod(0o755)
     for name, env, words in RUN_CASES:
-        done = run([str(ROOT / "run.sh"), "/batch"], binfmt, PATH=f"{bin_folder}:{os.environ['PATH']}",
-                   OSKAVEL_WINE64=str(bin_folder / "wine64"), **env)
+        done = run(
+            [str(ROOT / "run.sh"), "/batch"],
+            binfmt,
+            PATH=f"{bin_folder}:{os.environ['PATH']}",
+            OSKAVEL_WINE64=str(bin_folder / "wine64"),
+            **env,
+        )
         if done.returncode != 2 or done.stdout:
-            fail(f"run.sh, {name}: status {done.returncode}, stdout {done.stdout!r}, expected 2 and none")
+            fail(
+                f"run.sh, {name}: status {done.returncode}, stdout {done.stdout!r}, expected 2 and none"
+            )
         for word in words:
             if word not in done.stderr:
                 fail(f"run.sh, {name}: stderr lacks {word!r}:\n{done.stderr}")
@@ -110,8 +137,11 @@ def check_widths(folder, fail):
         prefix.mkdir()
         (prefix / "system.reg").write_text(registry)
         # A loader that fails: apply must stop before it calls Wine at all.
-        done = run([str(SCRIPTS / "set-platform.sh"), "apply", str(prefix), "win32", platform],
-                   folder, OSKAVEL_WINE64="/bin/false")
+        done = run(
+            [str(SCRIPTS / "set-platform.sh"), "apply", str(prefix), "win32", platform],
+            folder,
+            OSKAVEL_WINE64="/bin/false",
+        )
         if done.returncode != 2 or "-bit prefix" not in done.stderr:
             fail(f"apply, {name}: status {done.returncode}, said {done.stderr!r}")
         if (prefix / "oskavel-platform").exists():

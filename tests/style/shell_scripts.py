@@ -43,15 +43,21 @@ def main():
     if not scripts:
         failures.add(f"no shell scripts found under {root}")
         return failures.report()
-    run = subprocess.run([shellcheck, "-x", "-P", "SCRIPTDIR", "-f", "gcc", *scripts], cwd=root,
-                         capture_output=True, text=True)
+    run = subprocess.run(
+        [shellcheck, "-x", "-P", "SCRIPTDIR", "-f", "gcc", *scripts],
+        cwd=root,
+        capture_output=True,
+        text=True,
+    )
     for line in run.stdout.splitlines():
         found = FINDING.match(line)
         if found:
             name, number, level, message, code = found.groups()
             failures.add(f"{name} line {number}: {code} ({level}) {message}")
     if run.returncode != 0 and not failures.items:  # shellcheck failed for another reason
-        failures.add(f"shellcheck exited with {run.returncode}: {(run.stdout + run.stderr).strip()}")
+        failures.add(
+            f"shellcheck exited with {run.returncode}: {(run.stdout + run.stderr).strip()}"
+        )
     if not failures.items:
         print(f"shellcheck passes: {' '.join(scripts)}")
     return failures.report()

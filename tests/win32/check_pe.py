@@ -48,15 +48,22 @@ def version_problems(pe, project_version):
     major, minor, patch, tweak = expected.four_parts(project_version)
     wanted = {
         "Signature": expected.SIGNATURE,
-        "FileVersionMS": major << 16 | minor, "FileVersionLS": patch << 16 | tweak,
-        "ProductVersionMS": major << 16 | minor, "ProductVersionLS": patch << 16 | tweak,
-        "FileFlags": 0, "FileOS": expected.FILE_OS, "FileType": expected.FILE_TYPE,
+        "FileVersionMS": major << 16 | minor,
+        "FileVersionLS": patch << 16 | tweak,
+        "ProductVersionMS": major << 16 | minor,
+        "ProductVersionLS": patch << 16 | tweak,
+        "FileFlags": 0,
+        "FileOS": expected.FILE_OS,
+        "FileType": expected.FILE_TYPE,
         # A file date would be the build's time: two builds would differ.
-        "FileDateMS": 0, "FileDateLS": 0,
+        "FileDateMS": 0,
+        "FileDateLS": 0,
     }
     for field, value in wanted.items():
         if getattr(fixed, field) != value:
-            problems.append(f"fixed file info {field} = {getattr(fixed, field):#x}, expected {value:#x}")
+            problems.append(
+                f"fixed file info {field} = {getattr(fixed, field):#x}, expected {value:#x}"
+            )
 
     translations, tables = [], {}
     for info in (entry for group in getattr(pe, "FileInfo", []) for entry in group):
@@ -64,7 +71,8 @@ def version_problems(pe, project_version):
             translations.append(var.entry.get(b"Translation"))
         for table in getattr(info, "StringTable", []):
             tables[table.LangID.decode().upper()] = {
-                key.decode(): value.decode() for key, value in table.entries.items()}
+                key.decode(): value.decode() for key, value in table.entries.items()
+            }
     wanted_translation = f"{expected.LANGUAGE:#06x} {expected.CODE_PAGE:#06x}"
     if translations != [wanted_translation]:
         problems.append(f"translations {translations}, expected [{wanted_translation!r}]")
@@ -75,7 +83,9 @@ def version_problems(pe, project_version):
     wanted_strings = expected.expected_strings(project_version)
     for name in sorted(set(strings) | set(wanted_strings)):
         if strings.get(name) != wanted_strings.get(name):
-            problems.append(f"string {name} = {strings.get(name)!r}, expected {wanted_strings.get(name)!r}")
+            problems.append(
+                f"string {name} = {strings.get(name)!r}, expected {wanted_strings.get(name)!r}"
+            )
     return problems
 
 
@@ -83,15 +93,23 @@ def main():
     exe, manifest_path, project_version = sys.argv[1:4]
     pe = pefile.PE(exe)
     fail = Failures()
-    fail.check(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"],
-               f"machine {pe.FILE_HEADER.Machine:#x}, expected i386")
+    fail.check(
+        pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"],
+        f"machine {pe.FILE_HEADER.Machine:#x}, expected i386",
+    )
     fail.check(pe.OPTIONAL_HEADER.Magic == 0x10B, "not PE32")
-    fail.check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"],
-               f"subsystem {pe.OPTIONAL_HEADER.Subsystem}, expected console")
-    fail.check(pe.FILE_HEADER.TimeDateStamp == 0,
-               f"timestamp {pe.FILE_HEADER.TimeDateStamp} in the header: builds differ")
+    fail.check(
+        pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"],
+        f"subsystem {pe.OPTIONAL_HEADER.Subsystem}, expected console",
+    )
+    fail.check(
+        pe.FILE_HEADER.TimeDateStamp == 0,
+        f"timestamp {pe.FILE_HEADER.TimeDateStamp} in the header: builds differ",
+    )
 
-    imports = sorted(entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []))
+    imports = sorted(
+        entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
+    )
     foreign = [dll for dll in imports if dll not in SYSTEM_DLLS]
     fail.check(not foreign, f"imports beyond the system DLLs: {foreign}")
 
@@ -107,8 +125,10 @@ def main():
     for problem in version_problems(pe, project_version):
         fail.add(problem)
 
-    print(f"{exe}: imports {imports}, {len(manifests)} manifest, "
-          f"version {expected.version_text(project_version)}")
+    print(
+        f"{exe}: imports {imports}, {len(manifests)} manifest, "
+        f"version {expected.version_text(project_version)}"
+    )
     return fail.report()
 
 

@@ -10,10 +10,10 @@ FIXED_STRINGS = {
     "OriginalFilename": "oskavel.exe",
     "LegalCopyright": "Copyright (C) 2026 the Oskavel developers",
 }
-LANGUAGE = 0x0409       # US English
-CODE_PAGE = 1200        # UTF-16
+LANGUAGE = 0x0409  # US English
+CODE_PAGE = 1200  # UTF-16
 SIGNATURE = 0xFEEF04BD  # VS_FIXEDFILEINFO's magic number
-FILE_OS = 0x00040004    # VOS_NT_WINDOWS32
+FILE_OS = 0x00040004  # VOS_NT_WINDOWS32
 FILE_TYPE = 0x00000001  # VFT_APP
 
 

@@ -39,8 +39,12 @@ def as_shipped(data):
 
 
 def check(cpack, build_dir, zip_name, tested_exe, readme, work):
-    done = subprocess.run([cpack, "--config", str(build_dir / "CPackConfig.cmake"),
-                           "-B", str(work)], cwd=work, capture_output=True, text=True)
+    done = subprocess.run(
+        [cpack, "--config", str(build_dir / "CPackConfig.cmake"), "-B", str(work)],
+        cwd=work,
+        capture_output=True,
+        text=True,
+    )
     if done.returncode != 0:
         sys.stdout.write(done.stdout + done.stderr)
         return [f"cpack exited with {done.returncode}"]
@@ -60,7 +64,9 @@ def check(cpack, build_dir, zip_name, tested_exe, readme, work):
         if (unpacked / "oskavel.exe").read_bytes() != tested_exe.read_bytes():
             problems.append(f"the zip's oskavel.exe is not the tested {tested_exe}")
     for name in DOCUMENTS:
-        if name in names and (unpacked / name).read_bytes() != as_shipped((readme.parent / name).read_bytes()):
+        if name in names and (unpacked / name).read_bytes() != as_shipped(
+            (readme.parent / name).read_bytes()
+        ):
             problems.append(f"the zip's {name} is not the project's with CR LF line ends")
     for name in TEXT_FILES:
         problem = line_end_problem((unpacked / name).read_bytes()) if name in names else None
@@ -70,9 +76,15 @@ def check(cpack, build_dir, zip_name, tested_exe, readme, work):
         lines = (unpacked / "SHA256SUMS").read_text().splitlines()
         listed = {line.split("  ", 1)[-1] for line in lines}
         if listed != SUMMED or len(lines) != len(SUMMED):
-            problems.append(f"SHA256SUMS lists {lines}, expected one line for each of {sorted(SUMMED)}")
-        verify = subprocess.run(["sha256sum", "--strict", "-c", "SHA256SUMS"], cwd=unpacked,
-                                capture_output=True, text=True)
+            problems.append(
+                f"SHA256SUMS lists {lines}, expected one line for each of {sorted(SUMMED)}"
+            )
+        verify = subprocess.run(
+            ["sha256sum", "--strict", "-c", "SHA256SUMS"],
+            cwd=unpacked,
+            capture_output=True,
+            text=True,
+        )
         print(verify.stdout.rstrip())
         if verify.returncode != 0:
             problems.append(f"sha256sum -c failed: {verify.stderr.strip()}")
@@ -82,8 +94,9 @@ def check(cpack, build_dir, zip_name, tested_exe, readme, work):
 
 def main():
     cpack = sys.argv[1]
-    build_dir, tested_exe, readme = (pathlib.Path(p).resolve() for p in
-                                     (sys.argv[2], sys.argv[4], sys.argv[5]))
+    build_dir, tested_exe, readme = (
+        pathlib.Path(p).resolve() for p in (sys.argv[2], sys.argv[4], sys.argv[5])
+    )
     zip_name = sys.argv[3]
     work = pathlib.Path(tempfile.mkdtemp(prefix="oskavel-package-"))
     try:

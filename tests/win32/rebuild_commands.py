@@ -37,44 +37,62 @@ def listed_digest(package, name):
 
 def check(commands, build_dir, version, zip_name, tested_exe, work):
     fail = Failures()
-    fail.check(commands[:1] == [f"git checkout v{version}"],
-               f"the commands start with {commands[:1]}, not the checkout of tag v{version}")
+    fail.check(
+        commands[:1] == [f"git checkout v{version}"],
+        f"the commands start with {commands[:1]}, not the checkout of tag v{version}",
+    )
     builds = [i for i, line in enumerate(commands) if line.startswith(BUILD_STEP)]
-    if not fail.check(len(builds) == 1, f"the commands hold {len(builds)} lines '{BUILD_STEP}...', not one"):
+    if not fail.check(
+        len(builds) == 1, f"the commands hold {len(builds)} lines '{BUILD_STEP}...', not one"
+    ):
         return fail
     (work / "build").mkdir()
     (work / "build" / "win32").symlink_to(build_dir)
-    after_build = "\n".join(commands[builds[0] + 1:])
-    done = subprocess.run(["bash", "-euo", "pipefail", "-c", after_build], cwd=work,
-                          capture_output=True, text=True)
-    if not fail.check(done.returncode == 0, f"the commands after the build exited with "
-                                            f"{done.returncode}: {done.stderr.strip()}"):
+    after_build = "\n".join(commands[builds[0] + 1 :])
+    done = subprocess.run(
+        ["bash", "-euo", "pipefail", "-c", after_build], cwd=work, capture_output=True, text=True
+    )
+    if not fail.check(
+        done.returncode == 0,
+        f"the commands after the build exited with " f"{done.returncode}: {done.stderr.strip()}",
+    ):
         return fail
     printed = [line for line in done.stdout.splitlines() if DIGEST_LINE.match(line)]
     exe, package = build_dir / "oskavel.exe", build_dir / zip_name
-    expected = [f"{sha256(tested_exe)}  build/win32/oskavel.exe",
-                f"{sha256(package) if package.is_file() else 'no zip'}  build/win32/{zip_name}"]
-    fail.check(printed == expected, f"the commands print the digests {printed}, expected {expected}")
+    expected = [
+        f"{sha256(tested_exe)}  build/win32/oskavel.exe",
+        f"{sha256(package) if package.is_file() else 'no zip'}  build/win32/{zip_name}",
+    ]
+    fail.check(
+        printed == expected, f"the commands print the digests {printed}, expected {expected}"
+    )
     if package.is_file():
-        fail.check(listed_digest(package, "oskavel.exe") == sha256(exe),
-                   f"the zip's SHA256SUMS does not list the exe's digest {sha256(exe)}")
+        fail.check(
+            listed_digest(package, "oskavel.exe") == sha256(exe),
+            f"the zip's SHA256SUMS does not list the exe's digest {sha256(exe)}",
+        )
     return fail
 
 
 def main():
-    readme, build_dir, tested_exe = (pathlib.Path(p).resolve() for p in
-                                     (sys.argv[1], sys.argv[2], sys.argv[5]))
+    readme, build_dir, tested_exe = (
+        pathlib.Path(p).resolve() for p in (sys.argv[1], sys.argv[2], sys.argv[5])
+    )
     version, zip_name = sys.argv[3], sys.argv[4]
     found = COMMANDS.findall(readme.read_text(encoding="utf-8"))
     if len(found) != 1:
-        return Failures([f"{readme.name} has {len(found)} blocks of rebuild commands, not one"]).report()
+        return Failures(
+            [f"{readme.name} has {len(found)} blocks of rebuild commands, not one"]
+        ).report()
     commands = [line for line in found[0].splitlines() if line.strip()]
     work = pathlib.Path(tempfile.mkdtemp(prefix="oskavel-rebuild-"))
     try:
         fail = check(commands, build_dir, version, zip_name, tested_exe, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    return fail.report(passed=f"the README's rebuild commands print the digests of v{version}'s exe and zip")
+    return fail.report(
+        passed=f"the README's rebuild commands print the digests of v{version}'s exe and zip"
+    )
 
 
 if __name__ == "__main__":

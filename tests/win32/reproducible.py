@@ -29,20 +29,36 @@ BUILDERS = [{"umask": 0o022, "TZ": "UTC0"}, {"umask": 0o077, "TZ": "EST+5"}]
 
 
 def run(step, builder, cwd=None):
-    done = subprocess.run(step, cwd=cwd, capture_output=True, text=True, umask=builder["umask"],
-                          env={**os.environ, "TZ": builder["TZ"]})
+    done = subprocess.run(
+        step,
+        cwd=cwd,
+        capture_output=True,
+        text=True,
+        umask=builder["umask"],
+        env={**os.environ, "TZ": builder["TZ"]},
+    )
     if done.returncode != 0:
         sys.stdout.write(done.stdout + done.stderr)
         raise SystemExit(f"FAIL {' '.join(step)} exited with {done.returncode}")
 
 
 def build(cmake, source, toolchain, build_type, folder, builder):
-    configure = [cmake, "-S", source, "-B", str(folder),
-                 f"-DCMAKE_TOOLCHAIN_FILE={toolchain}", "-DOSKAVEL_WINE_TESTS=OFF"]
+    configure = [
+        cmake,
+        "-S",
+        source,
+        "-B",
+        str(folder),
+        f"-DCMAKE_TOOLCHAIN_FILE={toolchain}",
+        "-DOSKAVEL_WINE_TESTS=OFF",
+    ]
     if build_type:
         configure.append(f"-DCMAKE_BUILD_TYPE={build_type}")
     run(configure, builder)
-    run([cmake, "--build", str(folder), "--target", "oskavel", "-j", str(os.cpu_count() or 2)], builder)
+    run(
+        [cmake, "--build", str(folder), "--target", "oskavel", "-j", str(os.cpu_count() or 2)],
+        builder,
+    )
     return (folder / "oskavel.exe").read_bytes()
 
 
@@ -51,14 +67,22 @@ def package(cpack, folder, builder):
     run([cpack, "-G", "ZIP"], builder, cwd=folder)
     made = sorted(folder.glob("*.zip"))
     if len(made) != 1:
-        raise SystemExit(f"FAIL cpack -G ZIP in {folder} made {[p.name for p in made]}, not one zip")
+        raise SystemExit(
+            f"FAIL cpack -G ZIP in {folder} made {[p.name for p in made]}, not one zip"
+        )
     return made[0]
 
 
 def entry_fields(info):
-    return {"time": info.date_time, "mode": oct(info.external_attr >> 16),
-            "system": info.create_system, "compression": info.compress_type,
-            "flags": info.flag_bits, "extra": info.extra.hex(), "comment": info.comment}
+    return {
+        "time": info.date_time,
+        "mode": oct(info.external_attr >> 16),
+        "system": info.create_system,
+        "compression": info.compress_type,
+        "flags": info.flag_bits,
+        "extra": info.extra.hex(),
+        "comment": info.comment,
+    }
 
 
 def zip_difference(first, second):
@@ -70,15 +94,20 @@ def zip_difference(first, second):
             if x.filename != y.filename:
                 return f"entry {index + 1} is {x.filename} in one zip and {y.filename} in the other"
             fields_x, fields_y = entry_fields(x), entry_fields(y)
-            differing = [f"{key} {fields_x[key]} / {fields_y[key]}"
-                         for key in fields_x if fields_x[key] != fields_y[key]]
+            differing = [
+                f"{key} {fields_x[key]} / {fields_y[key]}"
+                for key in fields_x
+                if fields_x[key] != fields_y[key]
+            ]
             if a.read(x) != b.read(y):
                 differing.append("content")
             if differing:
                 return f"entry {x.filename} differs: {'; '.join(differing)}"
         if len(entries_a) != len(entries_b):
-            return (f"{len(entries_a)} and {len(entries_b)} entries: "
-                    f"{[e.filename for e in entries_a]} / {[e.filename for e in entries_b]}")
+            return (
+                f"{len(entries_a)} and {len(entries_b)} entries: "
+                f"{[e.filename for e in entries_a]} / {[e.filename for e in entries_b]}"
+            )
         if a.comment != b.comment:
             return f"zip comments differ: {a.comment!r} / {b.comment!r}"
     return None
@@ -89,8 +118,9 @@ def release_moment(source):
     commit's time, as a zip stores it (UTC, two-second steps)."""
     epoch = os.environ.get("SOURCE_DATE_EPOCH")
     if epoch is None:
-        done = subprocess.run(["git", "-C", str(source), "log", "-1", "--format=%ct"],
-                              capture_output=True, text=True)
+        done = subprocess.run(
+            ["git", "-C", str(source), "log", "-1", "--format=%ct"], capture_output=True, text=True
+        )
         if done.returncode != 0:
             raise SystemExit(f"FAIL no commit time in {source}: {done.stderr.strip()}")
         epoch = done.stdout
@@ -118,13 +148,17 @@ def first_difference(a, b):
 def check_zips(fail, zips, moment):
     first, second = (z.read_bytes() for z in zips)
     if first != second:
-        fail.add(f"zips differ: {len(first)} and {len(second)} bytes, first difference at offset "
-                 f"{first_difference(first, second):#x}; "
-                 f"{zip_difference(*zips) or 'every entry agrees, the headers do not'}")
+        fail.add(
+            f"zips differ: {len(first)} and {len(second)} bytes, first difference at offset "
+            f"{first_difference(first, second):#x}; "
+            f"{zip_difference(*zips) or 'every entry agrees, the headers do not'}"
+        )
     with zipfile.ZipFile(zips[0]) as archive:
         stamped = {info.filename: info.date_time for info in archive.infolist()}
-    fail.check(all(stamp == moment for stamp in stamped.values()),
-               f"entries are not stamped with the commit's time {moment}: {stamped}")
+    fail.check(
+        all(stamp == moment for stamp in stamped.values()),
+        f"entries are not stamped with the commit's time {moment}: {stamped}",
+    )
 
 
 def main():
@@ -144,13 +178,17 @@ def main():
             packed = time.time()
             zips.append(package(cpack, folder, builder))
         fail = Failures()
-        fail.check(images[0] == images[1],
-                   f"builds differ: {len(images[0])} and {len(images[1])} bytes, "
-                   f"first difference at offset {first_difference(*images):#x}")
+        fail.check(
+            images[0] == images[1],
+            f"builds differ: {len(images[0])} and {len(images[1])} bytes, "
+            f"first difference at offset {first_difference(*images):#x}",
+        )
         for folder, image in zip(folders, images):
             for path in (source, folder, root):
-                fail.check(not any(form in image for form in path_forms(path)),
-                           f"{folder / 'oskavel.exe'} holds the path {path}")
+                fail.check(
+                    not any(form in image for form in path_forms(path)),
+                    f"{folder / 'oskavel.exe'} holds the path {path}",
+                )
         check_zips(fail, zips, release_moment(source))
         for name, files in (("exe", [f / "oskavel.exe" for f in folders]), ("zip", zips)):
             sums = " / ".join(hashlib.sha256(f.read_bytes()).hexdigest() for f in files)

@@ -10,17 +10,31 @@ import sys
 import platforms
 import wine_env
 
-VARIABLES = ["__PURPOSE", "__ARCH", "__PLATFORM", "__VER.MAJOR", "__VER.MINOR", "__VER.BUILD",
-             "__VSP.MAJOR", "__VSP.MINOR", "__PURPOSE.DETAIL", "__NAT_ED", "__UITYPE"]
+VARIABLES = [
+    "__PURPOSE",
+    "__ARCH",
+    "__PLATFORM",
+    "__VER.MAJOR",
+    "__VER.MINOR",
+    "__VER.BUILD",
+    "__VSP.MAJOR",
+    "__VSP.MINOR",
+    "__PURPOSE.DETAIL",
+    "__NAT_ED",
+    "__UITYPE",
+]
 
 
 def batch_code(help_text):
     lines = help_text.split("\r\n")
-    start = next((i for i, l in enumerate(lines) if l.lstrip().startswith('FOR /F "tokens=1-12 usebackq"')), None)
+    start = next(
+        (i for i, l in enumerate(lines) if l.lstrip().startswith('FOR /F "tokens=1-12 usebackq"')),
+        None,
+    )
     if start is None:
         return None
     end = lines.index("   )", start)
-    return lines[start:end + 1]
+    return lines[start : end + 1]
 
 
 def main():
@@ -34,10 +48,14 @@ def main():
     for platform in options.platform_names:
         platforms.apply(options.prefix, options.bits, platform)
         help_status, help_text = wine_env.run(options.prefix, [exe, "/?"])
-        if not fail.check(help_status == 0, f"{platform}: the help run's exit status is {help_status}"):
+        if not fail.check(
+            help_status == 0, f"{platform}: the help run's exit status is {help_status}"
+        ):
             continue
         code = batch_code(help_text.decode("latin-1"))
-        if not fail.check(code is not None, f"{platform}: the help text shows no FOR /F batch code"):
+        if not fail.check(
+            code is not None, f"{platform}: the help text shows no FOR /F batch code"
+        ):
             continue
         script = ["@echo off", "SETLOCAL ENABLEEXTENSIONS", *code]
         script += [f"echo {name}=[%{name}%]" for name in VARIABLES]
@@ -49,8 +67,10 @@ def main():
         words = line.decode("latin-1").split()
         expected = [f"{name}=[{word}]" for name, word in zip(VARIABLES, words[:6] + words[7:])]
         got = [l for l in output.decode("latin-1").split("\r\n") if l.startswith("__")]
-        if fail.check(status == 0 and got == expected,
-                      f"{platform}: cmd status {status}\n    got      {got}\n    expected {expected}"):
+        if fail.check(
+            status == 0 and got == expected,
+            f"{platform}: cmd status {status}\n    got      {got}\n    expected {expected}",
+        ):
             print(f"{platform}: {' '.join(got)}")
     return fail.report()
 

@@ -29,12 +29,18 @@ import wine_env
 
 from sim.simulator import simulate
 
-ADDRESS_LABELS = ("  Processor Mask:", "  Mininum App Address (Hex):", "  Maximum App Address (Hex):")
+ADDRESS_LABELS = (
+    "  Processor Mask:",
+    "  Mininum App Address (Hex):",
+    "  Maximum App Address (Hex):",
+)
 PURPOSE = {0: "UNK", 1: "WKS", 2: "SDC", 3: "SVR"}  # VER_NT_* to the table's purpose words
 X86, AMD64 = 0, 9  # Windows' PROCESSOR_ARCHITECTURE_* numbers
 # The report's architecture lines, as the README shows them.
-ARCHITECTURE_LINE = {X86: "  Processor Architecture (OS):      0 (0x0000, x86).",
-                     AMD64: "  Processor Architecture (OS):      9 (0x0009, AMD64)."}
+ARCHITECTURE_LINE = {
+    X86: "  Processor Architecture (OS):      0 (0x0000, x86).",
+    AMD64: "  Processor Architecture (OS):      9 (0x0009, AMD64).",
+}
 
 
 def number(answers, key, default=0):
@@ -78,29 +84,49 @@ def check_report(fail, a, output, bits, platform):
     text = output.decode("latin-1")
     lines = text.split("\r\n")
     fail.check("\n" not in text.replace("\r\n", ""), f"{name}: a line end without CR")
-    for source, header in (("GetVersionExW", "GetVersionEx() ..."), ("RtlGetVersion", "RtlGetVersion() ...")):
+    for source, header in (
+        ("GetVersionExW", "GetVersionEx() ..."),
+        ("RtlGetVersion", "RtlGetVersion() ..."),
+    ):
         fail.check(header in lines, f"{name}: {header} header")
-        version = "{}.{}.{}".format(number(a, source + ".dwMajorVersion"), number(a, source + ".dwMinorVersion"),
-                                    number(a, source + ".dwBuildNumber"))
-        fail.check(f"  Windows version:                  {version}" in lines,
-                   f"{name}: {source} version line {version}")
+        version = "{}.{}.{}".format(
+            number(a, source + ".dwMajorVersion"),
+            number(a, source + ".dwMinorVersion"),
+            number(a, source + ".dwBuildNumber"),
+        )
+        fail.check(
+            f"  Windows version:                  {version}" in lines,
+            f"{name}: {source} version line {version}",
+        )
     if platform.major >= 6:
         product = number(a, "GetProductInfo.type")
-        fail.check(any(l.startswith(("  Product type:", "  Unknown product type:")) and
-                       f" {product} (0x{product:08X}" in l for l in lines),
-                   f"{name}: product-type line for {product}")
+        fail.check(
+            any(
+                l.startswith(("  Product type:", "  Unknown product type:"))
+                and f" {product} (0x{product:08X}" in l
+                for l in lines
+            ),
+            f"{name}: product-type line for {product}",
+        )
     else:
-        fail.check("  Not defined on Windows earlier than Vista." in lines, f"{name}: below-Vista line")
+        fail.check(
+            "  Not defined on Windows earlier than Vista." in lines, f"{name}: below-Vista line"
+        )
     # The process's own view, and under emulation the machine's native one.
     views = [("GetSystemInfo", AMD64 if bits == 64 else X86)]
     if emulated(platform, bits):
         views.append(("GetNativeSystemInfo", AMD64))
     arch_lines = [l for l in lines if l.startswith("  Processor Architecture (OS):")]
     expected_arch_lines = [ARCHITECTURE_LINE[arch] for _, arch in views]
-    fail.check(arch_lines == expected_arch_lines,
-               f"{name}: architecture lines\n    got      {arch_lines}\n    expected {expected_arch_lines}")
+    fail.check(
+        arch_lines == expected_arch_lines,
+        f"{name}: architecture lines\n    got      {arch_lines}\n    expected {expected_arch_lines}",
+    )
     last_header = [l for l in lines if l.endswith("() ...")][-1:]
-    fail.check(last_header == [views[-1][0] + "() ..."], f"{name}: report ends with the {views[-1][0]} section")
+    fail.check(
+        last_header == [views[-1][0] + "() ..."],
+        f"{name}: report ends with the {views[-1][0]} section",
+    )
     if bits == 64:
         # The simulator's addresses are 32 bits wide, so these lines of the
         # 64-bit build are checked here alone: Wine's numbers, sixteen digits.
@@ -113,17 +139,24 @@ def check_report(fail, a, output, bits, platform):
                 f"  Mininum App Address (Hex):        {number(a, view + '.lpMinimumApplicationAddress'):016X}.",
                 f"  Maximum App Address (Hex):        {number(a, view + '.lpMaximumApplicationAddress'):016X}.",
             ]
-        fail.check(address_lines == expected_addresses,
-                   f"{name}: address lines\n    got      {address_lines}\n    expected {expected_addresses}")
+        fail.check(
+            address_lines == expected_addresses,
+            f"{name}: address lines\n    got      {address_lines}\n    expected {expected_addresses}",
+        )
 
 
 def compare_with_sim(fail, what, exe, sim, bits):
     if bits == 64:
-        keep = lambda out: [l for l in out.split(b"\r\n") if not is_address_line(l.decode("latin-1"))]
+        keep = lambda out: [
+            l for l in out.split(b"\r\n") if not is_address_line(l.decode("latin-1"))
+        ]
         same = keep(exe) == keep(sim)
     else:
         same = exe == sim
-    fail.check(same, f"{what}: program and simulator differ\n    program:   {exe!r}\n    simulator: {sim!r}")
+    fail.check(
+        same,
+        f"{what}: program and simulator differ\n    program:   {exe!r}\n    simulator: {sim!r}",
+    )
 
 
 def check_promise(fail, platform, a, bits):
@@ -132,20 +165,29 @@ def check_promise(fail, platform, a, bits):
     record = last_record(a)
     if not fail.check(record is not None, f"{platform.name}: no version record answered"):
         return
-    got = (purpose_word(a, record), number(a, record + ".dwMajorVersion"), number(a, record + ".dwMinorVersion"))
+    got = (
+        purpose_word(a, record),
+        number(a, record + ".dwMajorVersion"),
+        number(a, record + ".dwMinorVersion"),
+    )
     promised = (platform.purpose, platform.major, platform.minor)
     if platform.build is not None:
         got += (number(a, record + ".dwBuildNumber"),)
         promised += (platform.build,)
-    fail.check(got == promised, f"{platform.name}: Wine answers {got}, the platform promises {promised}")
+    fail.check(
+        got == promised, f"{platform.name}: Wine answers {got}, the platform promises {promised}"
+    )
     # The machine: a 32-bit Windows runs on x86 and emulates nothing; on
     # 64-bit Windows a 32-bit program runs under emulation and its native
     # view is AMD64, a 64-bit program sees AMD64 itself.
     machine_view = "GetNativeSystemInfo" if emulated(platform, bits) else "GetSystemInfo"
     got = (number(a, "IsWow64Process.flag"), number(a, machine_view + ".wProcessorArchitecture"))
     promised = (int(emulated(platform, bits)), AMD64 if platform.windows == 64 else X86)
-    fail.check(got == promised, f"{platform.name}: Wine answers (emulation flag, machine) {got}, "
-                                f"the {platform.windows}-bit Windows promises {promised}")
+    fail.check(
+        got == promised,
+        f"{platform.name}: Wine answers (emulation flag, machine) {got}, "
+        f"the {platform.windows}-bit Windows promises {promised}",
+    )
 
 
 def readme_lines(readme):
@@ -154,10 +196,15 @@ def readme_lines(readme):
     tests/docs/examples.py checks them against oskavel-sim."""
     text = pathlib.Path(readme).read_text()
     shown = {}
-    table = re.search(r"<!-- platform lines: checked by the Wine tests -->\n(.*?)<!-- end of platform lines -->",
-                      text, re.DOTALL)
+    table = re.search(
+        r"<!-- platform lines: checked by the Wine tests -->\n(.*?)<!-- end of platform lines -->",
+        text,
+        re.DOTALL,
+    )
     if table:
-        shown.update(re.findall(r"^\| `([\w-]+)` \|.*\| `([^`]+)` \|$", table.group(1), re.MULTILINE))
+        shown.update(
+            re.findall(r"^\| `([\w-]+)` \|.*\| `([^`]+)` \|$", table.group(1), re.MULTILINE)
+        )
     return shown
 
 
@@ -168,7 +215,8 @@ def run_platform(fail, options, platform):
     exe = str(bindir / "oskavel.exe")
     modes = [[], ["/batch"]] + ([["/?"], ["/x"]] if options.help_and_usage else [])
     (status, probe_out), *results = wine_env.run_at_once(
-        prefix, [[str(bindir / "version_probe.exe")]] + [[exe, *args] for args in modes])
+        prefix, [[str(bindir / "version_probe.exe")]] + [[exe, *args] for args in modes]
+    )
     runs = [(args, *result) for args, result in zip(modes, results)]
     if not fail.check(status == 0, f"{name}: probe failed with {status}"):
         return
@@ -189,24 +237,34 @@ def run_platform(fail, options, platform):
         elif args == ["/batch"]:
             text = output.decode("latin-1")
             summary_line = text.strip()
-            fail.check(text.endswith("\r\n") and text.count("\r\n") == 1, f"{what}: exactly one line")
+            fail.check(
+                text.endswith("\r\n") and text.count("\r\n") == 1, f"{what}: exactly one line"
+            )
         elif args == ["/x"]:
-            fail.check(output == f"\r\nUsage: {program} [/batch | /help]\r\n".encode("latin-1"),
-                       f"{what}: usage line {output!r}")
+            fail.check(
+                output == f"\r\nUsage: {program} [/batch | /help]\r\n".encode("latin-1"),
+                f"{what}: usage line {output!r}",
+            )
     if options.readme:
         shown = readme_lines(options.readme)
-        fail.check(shown.get(name) == summary_line,
-                   f"{name}: the README's platform table shows {shown.get(name)!r}, the program prints {summary_line!r}")
+        fail.check(
+            shown.get(name) == summary_line,
+            f"{name}: the README's platform table shows {shown.get(name)!r}, the program prints {summary_line!r}",
+        )
     print(f"{name}: {summary_line or '(no line)'}")
     if options.lines:
         with open(options.lines, "a") as lines:
-            lines.write(f"{options.bits}-bit exe on {platform.windows}-bit {name:14} {summary_line or '(no line)'}\n")
+            lines.write(
+                f"{options.bits}-bit exe on {platform.windows}-bit {name:14} {summary_line or '(no line)'}\n"
+            )
 
 
 def main():
     parser = wine_env.argument_parser()
     parser.add_argument("--sim", required=True)
-    parser.add_argument("--help-and-usage", action="store_true", help="also run the help and usage lines")
+    parser.add_argument(
+        "--help-and-usage", action="store_true", help="also run the help and usage lines"
+    )
     parser.add_argument("--readme", help="check the summary line that this README shows")
     parser.add_argument("--lines", help="append each platform's summary line to this file")
     parser.add_argument("platforms", nargs="+")

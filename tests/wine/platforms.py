@@ -28,14 +28,25 @@ class Platform:
 
 def describe(name):
     """The platform's row of the table."""
-    done = subprocess.run([SET_PLATFORM, "describe", name], capture_output=True, text=True, timeout=60)
+    done = subprocess.run(
+        [SET_PLATFORM, "describe", name], capture_output=True, text=True, timeout=60
+    )
     if done.returncode != 0:
         raise RuntimeError(done.stderr.strip())
     row = wine_env.parse_answers(done.stdout)
     optional = lambda value: None if value == "-" else value
-    return Platform(row["name"], int(row["windows"]), row["builds"], row["setting"], row["program"],
-                    None if row["build"] == "-" else int(row["build"]), optional(row["type"]),
-                    row["purpose"], int(row["major"]), int(row["minor"]))
+    return Platform(
+        row["name"],
+        int(row["windows"]),
+        row["builds"],
+        row["setting"],
+        row["program"],
+        None if row["build"] == "-" else int(row["build"]),
+        optional(row["type"]),
+        row["purpose"],
+        int(row["major"]),
+        int(row["minor"]),
+    )
 
 
 def require_runnable(names):
@@ -48,8 +59,12 @@ def require_runnable(names):
 
 def apply(prefix, bits, name):
     """Makes the prefix pretend the platform; raises when that fails."""
-    done = subprocess.run([SET_PLATFORM, "apply", str(prefix), f"win{bits}", name],
-                          capture_output=True, text=True, timeout=300)
+    done = subprocess.run(
+        [SET_PLATFORM, "apply", str(prefix), f"win{bits}", name],
+        capture_output=True,
+        text=True,
+        timeout=300,
+    )
     if done.returncode != 0:
         raise RuntimeError(f"set-platform.sh apply {name}: {done.stderr.strip()}")
     if done.stderr:  # a call made again, and why

@@ -29,9 +29,14 @@ def main():
         # settings may change. What the script says goes to a file: a pipe
         # could be held open by what lingers of Wine.
         with tempfile.TemporaryFile() as said:
-            status = subprocess.run([str(wine_env.SCRIPTS / "make-prefix.sh"), "--fresh", prefix],
-                                    env=env, timeout=600, stdin=subprocess.DEVNULL, stdout=said,
-                                    stderr=subprocess.STDOUT).returncode
+            status = subprocess.run(
+                [str(wine_env.SCRIPTS / "make-prefix.sh"), "--fresh", prefix],
+                env=env,
+                timeout=600,
+                stdin=subprocess.DEVNULL,
+                stdout=said,
+                stderr=subprocess.STDOUT,
+            ).returncode
             if status != 0:
                 said.seek(0)
                 print(said.read().decode("utf-8", "replace"), end="")
@@ -40,9 +45,15 @@ def main():
         # starting it anew (seconds per Wine call instead of a tenth).
         # Its own output goes nowhere, so that no caller waits on a pipe
         # that the lingering server holds open.
-        subprocess.run([wine_env.WINESERVER, "-p"], env=env, check=True, timeout=60,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        subprocess.run(
+            [wine_env.WINESERVER, "-p"],
+            env=env,
+            check=True,
+            timeout=60,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
         print(f"Wine prefix ready: {prefix}")
     elif action == "stop":
         subprocess.run([wine_env.WINESERVER, "-k"], env=env, capture_output=True)

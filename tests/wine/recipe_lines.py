@@ -49,7 +49,7 @@ def marked_table(text, mark):
     if start < 0:
         return None
     rows = []
-    for line in text[start + len(mark):].lstrip("\n").splitlines():
+    for line in text[start + len(mark) :].lstrip("\n").splitlines():
         if not line.startswith("|"):
             break
         cells = [re.sub(r"[`*]", "", cell).strip() for cell in line.strip().strip("|").split("|")]
@@ -68,7 +68,9 @@ def fields_script(sim):
     """The help's batch code, as the program prints it, and a line per
     variable showing what it holds."""
     code = batch_code(simulate(sim, "", ["/?"]).stdout.decode("latin-1"))
-    lines = ["@echo off", "SETLOCAL ENABLEEXTENSIONS", *code] + [f"echo {name}=[%{name}%]" for name in VARIABLES]
+    lines = ["@echo off", "SETLOCAL ENABLEEXTENSIONS", *code] + [
+        f"echo {name}=[%{name}%]" for name in VARIABLES
+    ]
     return "\r\n".join(lines) + "\r\n"
 
 
@@ -101,46 +103,68 @@ def main():
     fail = wine_env.Failures()
     table = marked_table(text, ANSWERS_MARK)
     shift = marked_table(text, SHIFT_MARK)
-    if not fail.check(table and shift, "the README lacks its table of answers or of shifted variables"):
+    if not fail.check(
+        table and shift, "the README lacks its table of answers or of shifted variables"
+    ):
         return fail.report()
     names = table[0][1:]
-    fail.check(sorted(names) == sorted(found), f"the table of answers has columns {names}, the recipes are "
-               f"{sorted(found)}")
+    fail.check(
+        sorted(names) == sorted(found),
+        f"the table of answers has columns {names}, the recipes are " f"{sorted(found)}",
+    )
     fail.check(TRUST in found, f"the README has no recipe {TRUST}")
     rows = {row[0]: row[1:] for row in table[1:]}
-    fail.check(sorted(rows) == sorted(LINES), f"the table of answers has rows {sorted(rows)}, not {sorted(LINES)}")
+    fail.check(
+        sorted(rows) == sorted(LINES),
+        f"the table of answers has rows {sorted(rows)}, not {sorted(LINES)}",
+    )
     shown_shift = {row[0]: row[-1] for row in shift[1:] if row[0].startswith("__")}
-    fail.check(sorted(shown_shift) == sorted(VARIABLES),
-               f"the table of shifted variables names {sorted(shown_shift)}, not the help's {VARIABLES}")
+    fail.check(
+        sorted(shown_shift) == sorted(VARIABLES),
+        f"the table of shifted variables names {sorted(shown_shift)}, not the help's {VARIABLES}",
+    )
     runnable = [name for name in names if name in found]
     fields = fields_script(options.sim)
     for label, case in LINES.items():
         folder, (status, output) = replay_folder(options, case, found, fields)
         shown = dict(zip(names, rows.get(label, [])))
-        commands = [[str(folder / "oskavel.exe"), "/batch"]] + [["cmd", "/c", f"recipe_{name}.bat"] for name in runnable]
+        commands = [[str(folder / "oskavel.exe"), "/batch"]] + [
+            ["cmd", "/c", f"recipe_{name}.bat"] for name in runnable
+        ]
         if case == THIRTEEN_WORDS:
             commands.append(["cmd", "/c", "fields.bat"])
-        (replay_status, replayed), *results = wine_env.run_at_once(options.prefix, commands, cwd=str(folder))
-        if not fail.check((replay_status, replayed) == (status, output),
-                          f"{label}: the replay gives status {replay_status} and {replayed!r}, the program "
-                          f"{status} and {output!r}"):
+        (replay_status, replayed), *results = wine_env.run_at_once(
+            options.prefix, commands, cwd=str(folder)
+        )
+        if not fail.check(
+            (replay_status, replayed) == (status, output),
+            f"{label}: the replay gives status {replay_status} and {replayed!r}, the program "
+            f"{status} and {output!r}",
+        ):
             continue
         printed = []
         for name, (recipe_status, recipe_output) in zip(runnable, results):
             got = answer(recipe_output)
             printed.append(got)
-            fail.check(got == shown.get(name), f"{label}, {name}: the recipe answers {got!r}, the README says "
-                       f"{shown.get(name)!r}")
+            fail.check(
+                got == shown.get(name),
+                f"{label}, {name}: the recipe answers {got!r}, the README says "
+                f"{shown.get(name)!r}",
+            )
             accepted = name != TRUST or got == "yes"
-            fail.check(recipe_status == (0 if accepted else 1),
-                       f"{label}, {name}: exit status {recipe_status} after {got!r}")
+            fail.check(
+                recipe_status == (0 if accepted else 1),
+                f"{label}, {name}: exit status {recipe_status} after {got!r}",
+            )
         if case == THIRTEEN_WORDS:
             fields = results[-1][1].decode("latin-1")
             held = dict(re.findall(r"^(__[\w.]+)=\[(.*)\]\r?$", fields, re.MULTILINE))
             for name in VARIABLES:
-                fail.check(held.get(name) == shown_shift.get(name),
-                           f"{label}: the help's code sets {name} to {held.get(name)!r}, the README says "
-                           f"{shown_shift.get(name)!r}")
+                fail.check(
+                    held.get(name) == shown_shift.get(name),
+                    f"{label}: the help's code sets {name} to {held.get(name)!r}, the README says "
+                    f"{shown_shift.get(name)!r}",
+                )
         print(f"{label}: {'; '.join(printed)}")
     return fail.report()
 

@@ -48,7 +48,10 @@ def expected_answers(a, platform):
     yes = lambda condition: "yes" if condition else "no"
     return {
         "windows-11": f"Windows 11 or later: {yes(purpose == 'WKS' and (major > 10 or (major == 10 and build >= 22000)))}",
-        "role": "Role: " + {"WKS": "workstation", "SVR": "server", "SDC": "domain controller"}.get(purpose, "unknown"),
+        "role": "Role: "
+        + {"WKS": "workstation", "SVR": "server", "SDC": "domain controller"}.get(
+            purpose, "unknown"
+        ),
         "64-bit": f"64-bit Windows: {yes(platform.windows == 64)}",
         "vista": f"Vista or later: {yes(major >= 6)}",
         "summary-line": "Summary line: yes",
@@ -75,22 +78,30 @@ def main():
         platforms.apply(options.prefix, options.bits, platform)
         # In the exe's own folder, where cmd.exe finds `oskavel.exe`.
         (probe_status, probe_out), *results = wine_env.run_at_once(
-            options.prefix, [[str(bindir / "version_probe.exe")]] + [["cmd", "/c", bat] for bat in files.values()],
-            cwd=str(bindir))
+            options.prefix,
+            [[str(bindir / "version_probe.exe")]] + [["cmd", "/c", bat] for bat in files.values()],
+            cwd=str(bindir),
+        )
         answers = wine_env.parse_answers(probe_out.decode("ascii"))
-        if not fail.check(probe_status == 0 and last_record(answers) is not None,
-                          f"{platform}: the probe failed with {probe_status}: {probe_out!r}"):
+        if not fail.check(
+            probe_status == 0 and last_record(answers) is not None,
+            f"{platform}: the probe failed with {probe_status}: {probe_out!r}",
+        ):
             continue
         expected = expected_answers(answers, platforms.describe(platform))
         for name, answer in KNOWN.get(platform, {}).items():
-            fail.check(expected[name].endswith(": " + answer),
-                       f"{platform} {name}: the probe's answers say {expected[name]!r}, the platform is {answer!r}")
+            fail.check(
+                expected[name].endswith(": " + answer),
+                f"{platform} {name}: the probe's answers say {expected[name]!r}, the platform is {answer!r}",
+            )
         printed = []
         for name, (status, output) in zip(files, results):
             got = output.decode("latin-1").strip()
             printed.append(got)
-            fail.check(status == 0 and got == expected[name],
-                       f"{platform} {name}: status {status}, printed {got!r}, expected {expected[name]!r}")
+            fail.check(
+                status == 0 and got == expected[name],
+                f"{platform} {name}: status {status}, printed {got!r}, expected {expected[name]!r}",
+            )
         print(f"{platform}: {'; '.join(printed)}")
     return fail.report()
 

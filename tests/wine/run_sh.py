@@ -36,26 +36,41 @@ def main():
     prefixes = pathlib.Path(options.prefixes).resolve()
     shutil.rmtree(prefixes, ignore_errors=True)
     # The user's shell, without the settings that the tests give Wine.
-    env = {key: value for key, value in os.environ.items() if not key.startswith(("WINE", "OSKAVEL_"))}
+    env = {
+        key: value for key, value in os.environ.items() if not key.startswith(("WINE", "OSKAVEL_"))
+    }
     env.update(OSKAVEL_EXE=str(pathlib.Path(options.exe).resolve()), OSKAVEL_PREFIXES=str(prefixes))
     fail = wine_env.Failures()
     try:
         for platform in options.platforms:
             expected = shown.get(platform)
-            if not fail.check(expected is not None, f"{platform}: the README's platform table has no line"):
+            if not fail.check(
+                expected is not None, f"{platform}: the README's platform table has no line"
+            ):
                 continue
             for attempt in range(1, options.runs + 1):
-                done = subprocess.run([str(ROOT / "run.sh"), "/batch"], env=dict(env, OSKAVEL_WINDOWS=platform),
-                                      stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
+                done = subprocess.run(
+                    [str(ROOT / "run.sh"), "/batch"],
+                    env=dict(env, OSKAVEL_WINDOWS=platform),
+                    stdin=subprocess.DEVNULL,
+                    capture_output=True,
+                    timeout=600,
+                )
                 line = done.stdout.decode("latin-1").removesuffix("\r\n")
-                fail.check(done.returncode == 0 and line == expected,
-                           f"{platform}, run {attempt}: status {done.returncode}, line {line!r}, expected 0 and "
-                           f"{expected!r}; run.sh said:\n{done.stderr.decode('utf-8', 'replace')}")
+                fail.check(
+                    done.returncode == 0 and line == expected,
+                    f"{platform}, run {attempt}: status {done.returncode}, line {line!r}, expected 0 and "
+                    f"{expected!r}; run.sh said:\n{done.stderr.decode('utf-8', 'replace')}",
+                )
             print(f"{platform}: {options.runs} runs of ./run.sh /batch")
     finally:
         for prefix in prefixes.glob("run-prefix*"):
-            subprocess.run([wine_env.WINESERVER, "-k"], env=dict(env, WINEPREFIX=str(prefix)),
-                           capture_output=True, timeout=60)
+            subprocess.run(
+                [wine_env.WINESERVER, "-k"],
+                env=dict(env, WINEPREFIX=str(prefix)),
+                capture_output=True,
+                timeout=60,
+            )
     return fail.report()
 
 

@@ -14,8 +14,13 @@ from win32 import expected_version_info as expected
 
 def quoted(text):
     """The reader's quoting: printable ASCII as is, anything else escaped."""
-    return '"' + "".join(ch if 0x20 <= ord(ch) < 0x7F and ch not in '"\\' else f"\\u{ord(ch):04X}"
-                         for ch in text) + '"'
+    return (
+        '"'
+        + "".join(
+            ch if 0x20 <= ord(ch) < 0x7F and ch not in '"\\' else f"\\u{ord(ch):04X}" for ch in text
+        )
+        + '"'
+    )
 
 
 def expected_answers(project_version):
@@ -47,7 +52,7 @@ def main():
 
     reader = pathlib.Path(opts.bin) / "version_info_reader.exe"
     wanted = expected_answers(opts.version)
-    names = [key[len("string."):] for key in wanted if key.startswith("string.")]
+    names = [key[len("string.") :] for key in wanted if key.startswith("string.")]
     fail = wine_env.Failures()
     for exe in opts.exes:
         status, out = wine_env.run(opts.prefix, [str(reader), wine_env.windows_path(exe), *names])
@@ -58,7 +63,9 @@ def main():
         if not fail.check(status == 0, f"{exe}: reader exited with {status}"):
             continue
         for key, value in wanted.items():
-            fail.check(answers.get(key) == value, f"{exe}: {key} = {answers.get(key)}, expected {value}")
+            fail.check(
+                answers.get(key) == value, f"{exe}: {key} = {answers.get(key)}, expected {value}"
+            )
     return fail.report()
 
 

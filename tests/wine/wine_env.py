@@ -29,8 +29,11 @@ def environment(prefix):
     """The environment of a Wine call on the prefix. What Wine is told
     beyond the prefix, wine.sh sets; a setting left in the caller's shell
     would change it, so none is passed on."""
-    env = {key: value for key, value in os.environ.items()
-           if key not in ("WINEDEBUG", "WINEDLLOVERRIDES", "QEMU_RESERVED_VA", "DISPLAY")}
+    env = {
+        key: value
+        for key, value in os.environ.items()
+        if key not in ("WINEDEBUG", "WINEDLLOVERRIDES", "QEMU_RESERVED_VA", "DISPLAY")
+    }
     env["WINEPREFIX"] = str(pathlib.Path(prefix).resolve())
     return env
 
@@ -49,8 +52,12 @@ def run(prefix, args, cwd=None, timeout=120):
         if status != 0:
             explain(args, f"ended with status {status}", words)
         elif inner or ERROR_LINE.search(words):
-            explain(args, f"ended with status 0, but Wine reported an error (attempt {attempt} of "
-                          f"{INNER_ATTEMPTS})", words)
+            explain(
+                args,
+                f"ended with status 0, but Wine reported an error (attempt {attempt} of "
+                f"{INNER_ATTEMPTS})",
+                words,
+            )
         if status != 0 or not inner or attempt == INNER_ATTEMPTS:
             return status, output
 
@@ -62,8 +69,15 @@ def run_once(prefix, args, cwd, timeout):
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as said:
         command = [WINE_SH, "--errors", *args]
         try:
-            status = subprocess.run(command, env=environment(prefix), cwd=cwd, stdin=subprocess.DEVNULL,
-                                    stdout=out, stderr=said, timeout=timeout).returncode
+            status = subprocess.run(
+                command,
+                env=environment(prefix),
+                cwd=cwd,
+                stdin=subprocess.DEVNULL,
+                stdout=out,
+                stderr=said,
+                timeout=timeout,
+            ).returncode
         except subprocess.TimeoutExpired:
             # wine.sh gives Wine's words once Wine has ended, so a run
             # stopped here leaves none.
@@ -125,7 +139,9 @@ def skip_unless(command, cannot, why=None):
     if done.returncode == cannot:
         print(f"SKIPPED: {why or said}")
         raise SystemExit(SKIPPED)
-    raise SystemExit(f"FAIL {' '.join(command)} ended with status {done.returncode}: {said or '(nothing)'}")
+    raise SystemExit(
+        f"FAIL {' '.join(command)} ended with status {done.returncode}: {said or '(nothing)'}"
+    )
 
 
 def require_bits(bits):
@@ -136,8 +152,11 @@ def require_bits(bits):
         # The shell's 126 says that neither the kernel nor an emulator will
         # run it. A loader not installed is a failure: the 32-bit tier runs
         # only once scripts/setup-emulation.sh has installed it.
-        skip_unless(["bash", "-c", f'. "{SCRIPTS}/wine-env.sh" && exec /usr/lib/wine/wine --version'], 126,
-                    "this machine runs no 32-bit programs; scripts/setup-emulation.sh sets that up")
+        skip_unless(
+            ["bash", "-c", f'. "{SCRIPTS}/wine-env.sh" && exec /usr/lib/wine/wine --version'],
+            126,
+            "this machine runs no 32-bit programs; scripts/setup-emulation.sh sets that up",
+        )
 
 
 def argument_parser():
