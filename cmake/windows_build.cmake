@@ -107,7 +107,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   # Entry times, order and modes fixed after CPack has made the zip.
   set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/reproducible_package.cmake)
   set(CPACK_OSKAVEL_SOURCE_DIR ${CMAKE_SOURCE_DIR})
-  set(CPACK_OSKAVEL_PYTHON ${PYTHON3})
+  set(CPACK_OSKAVEL_PYTHON ${PYTHON3_INTERPRETER})  # the interpreter alone: CPack passes it on whole
   include(CPack)
 endif()
 
