@@ -57,6 +57,9 @@ PATCH_VALUES = ["UBR", "DisplayVersion", "ReleaseId"]
 # Machines of the inventory: the name, and the case whose line their exe
 # prints (None: the build's own oskavel.exe, the prefix's line).
 MACHINES = [("PC-ONE", "summary_windows10_x86"), ("PC-TWO", None), ("PC-ONE", "summary_windows11_pro_24h2")]
+# What an earlier part of a logon script may have left set: a real line's
+# words in the variables that the recipes read.
+STALE = ["__VER.MAJOR=10", "__SP=SP", "__UITYPE=F", "__PURPOSE=WKS"]
 HEADER = ["Computer", "Date", "Purpose", "Architecture", "Platform", "Major", "Minor", "Build", "SP", "SPMajor",
           "SPMinor", "Detail", "National", "Install"]
 
@@ -90,7 +93,8 @@ def cmd_in_system32(prefix, cmd, bat, *args):
 
 def check_beside_and_missing(fail, options, tools, found):
     """The line read from the exe beside the batch file; without it, the
-    recipe's own no and status 1, and nothing else on standard output."""
+    recipe's own no and status 1, and nothing else on standard output, also
+    when an earlier part of the logon script left the variables set."""
     exe = tools / "oskavel.exe"
     expected = {
         True: {"summary-line": (0, "Summary line: yes\r\n"), "in-a-batch-file": (0, "Windows 10 or later\r\n")},
@@ -103,7 +107,10 @@ def check_beside_and_missing(fail, options, tools, found):
         else:
             exe.unlink(missing_ok=True)
         for name, (status, shown) in answers.items():
-            got_status, output = cmd_in_system32(options.prefix, CMD64, f"recipe_{name}.bat")
+            wrapper = tools / f"after_{name}.bat"
+            write_bat(wrapper, "@echo off\n" + "".join(f"set {variable}\n" for variable in STALE) +
+                      f'call "{TOOLS}\\recipe_{name}.bat"\nexit /b %ERRORLEVEL%\n')
+            got_status, output = cmd_in_system32(options.prefix, CMD64, wrapper.name)
             fail.check((got_status, answer(output)) == (status, shown),
                        f"{name}, exe {'beside' if beside else 'missing'}: status {got_status}, printed "
                        f"{answer(output)!r}; expected {status} and {shown!r}")
@@ -207,7 +214,7 @@ def check_inventory(fail, options, tools, own_line):
         row = machines.get(computer, [])
         fail.check(len(row) == len(HEADER) and row[1].strip() != "" and row[2:] == words,
                    f"{computer}'s row is {row}, expected its name, a date and the words {words}")
-    print(f"inventory: {len(machines)} machines, {', '.join(f'{r[0]}: {r[7]}' for r in rows[1:])}")
+    print(f"inventory: {len(machines)} machines, {'; '.join(','.join(row) for row in rows[1:])}")
 
 
 def runs_32bit(prefix):
