@@ -80,7 +80,7 @@ def unix_path(prefix, windows):
 
 
 def answer(output):
-    return output.decode("latin-1")
+    return output.decode("latin-1")  # the batch files print ASCII; nothing is lost
 
 
 def cmd_in_system32(prefix, cmd, bat, *args):
@@ -91,7 +91,7 @@ def cmd_in_system32(prefix, cmd, bat, *args):
                         cwd=str(unix_path(prefix, r"C:\windows\system32")))
 
 
-def check_beside_and_missing(fail, options, tools, found):
+def check_beside_and_missing(fail, options, tools):
     """The line read from the exe beside the batch file; without it, the
     recipe's own no and status 1, and nothing else on standard output, also
     when an earlier part of the logon script left the variables set."""
@@ -108,7 +108,9 @@ def check_beside_and_missing(fail, options, tools, found):
             exe.unlink(missing_ok=True)
         for name, (status, shown) in answers.items():
             wrapper = tools / f"after_{name}.bat"
-            write_bat(wrapper, "@echo off\n" + "".join(f"set {variable}\n" for variable in STALE) +
+            # Beside the exe nothing left over may stand in for the line it prints.
+            left = [] if beside else STALE
+            write_bat(wrapper, "@echo off\n" + "".join(f"set {variable}\n" for variable in left) +
                       f'call "{TOOLS}\\recipe_{name}.bat"\nexit /b %ERRORLEVEL%\n')
             got_status, output = cmd_in_system32(options.prefix, CMD64, wrapper.name)
             fail.check((got_status, answer(output)) == (status, shown),
@@ -249,7 +251,7 @@ def main():
     if not fail.check(status == 0 and len(words) == 12, f"the program's line: status {status}, {line!r}"):
         return fail.report()
     try:
-        check_beside_and_missing(fail, options, tools, found)
+        check_beside_and_missing(fail, options, tools)
         commands = [CMD64] + ([CMD32] if runs_32bit(options.prefix) else [])
         if CMD32 not in commands:
             print("the 32-bit cmd.exe is not run: this machine runs no 32-bit programs natively")
