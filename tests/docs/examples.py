@@ -13,7 +13,6 @@ usage: examples.py SIM README
 """
 import pathlib
 import re
-import shlex
 import sys
 
 from support.failures import Failures
@@ -27,12 +26,15 @@ MARKED = re.compile(
 )
 PROMPT = "C:\\> oskavel"
 # What the guide must show: a real Windows's line where it shows the command,
-# and what the shipped exe prints on Windows on ARM.
+# what the shipped exe prints on Windows on ARM, and every text the program
+# prints of its own: the help and the usage message.
 REQUIRED = {
     "summary_windows11_pro_24h2",
     "summary_windows11_on_arm",
     "summary_windows10_on_arm",
     "summary_architecture_not_recognized",
+    "help_called_oskavel",
+    "usage_called_oskavel",
 }
 
 
@@ -43,7 +45,9 @@ def check(sim, case, block):
         return f"{case}: no such case in {path.parent}"
     args, status, run = run_case(sim, path)
     prompt, _, shown = block.partition("\n")
-    if prompt != " ".join([PROMPT, *map(shlex.quote, args)]):
+    # Quoted as cmd.exe takes them: `/?` stays bare at a Windows prompt.
+    typed = [f'"{arg}"' if " " in arg else arg for arg in args]
+    if prompt != " ".join([PROMPT, *typed]):
         return f"{case}: the prompt line {prompt!r} does not run the case's arguments {args}"
     printed = run.stdout.decode("latin-1").replace("\r\n", "\n")
     if run.returncode != status or printed != shown:

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The README's batch recipes on lines that Wine cannot make the program
 print: Windows on ARM, an architecture the program does not know (thirteen
-words), the usage line, stop messages. oskavel-sim makes each line from a
-simulator case; line_replay.exe, copied as oskavel.exe into a folder of its
+words), the usage line, stop messages, and no program at all beside them.
+oskavel-sim makes each line from a simulator case; line_replay.exe, copied as oskavel.exe into a folder of its
 own with those bytes and that exit status, hands them to the recipes, which
 Wine's cmd.exe runs exactly as the README shows them. What each recipe then
 prints must be what the README's table of answers says, and the help's batch
@@ -35,6 +35,7 @@ LINES = {
     "Stop: no ntdll (one line)": "stop_ntdll_missing",
     "Stop: RtlGetVersion fails (twelve words)": "stop_rtlgetversion_fails",
     "Stop: no GetVersion (two lines)": "stop_getversion_missing",
+    "No oskavel.exe beside the batch file": None,
 }
 THIRTEEN_WORDS = "summary_architecture_not_recognized"
 TRUST = "summary-line"
@@ -76,20 +77,23 @@ def fields_script(sim):
 
 def replay_folder(options, case, found, fields):
     """A folder where `oskavel.exe` prints what the program prints for the
-    case, with the recipes and, for the thirteen-word case, the help's code
-    as `fields.bat`; returns it and the program's (status, output)."""
-    _, _, made = run_case(options.sim, SIM_FOLDER / "cases" / f"{case}.case")
-    folder = pathlib.Path(options.bin).resolve() / "recipe_lines" / case
+    case (for no case, a folder without it), with the recipes and, for the
+    thirteen-word case, the help's code as `fields.bat`; returns it and the
+    program's (status, output), or None for no case."""
+    folder = pathlib.Path(options.bin).resolve() / "recipe_lines" / (case or "no_exe")
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
-    shutil.copy(pathlib.Path(options.bin) / "line_replay.exe", folder / "oskavel.exe")
-    (folder / "replay-output.bin").write_bytes(made.stdout)
-    (folder / "replay-status.txt").write_text(str(made.returncode))
+    made = None
+    if case:
+        _, _, made = run_case(options.sim, SIM_FOLDER / "cases" / f"{case}.case")
+        shutil.copy(pathlib.Path(options.bin) / "line_replay.exe", folder / "oskavel.exe")
+        (folder / "replay-output.bin").write_bytes(made.stdout)
+        (folder / "replay-status.txt").write_text(str(made.returncode))
     for name, text in found.items():
         (folder / f"recipe_{name}.bat").write_bytes(text.replace("\n", "\r\n").encode("ascii"))
     if case == THIRTEEN_WORDS:
         (folder / "fields.bat").write_bytes(fields.encode("latin-1"))
-    return folder, (made.returncode, made.stdout)
+    return folder, made and (made.returncode, made.stdout)
 
 
 def main():
@@ -126,22 +130,21 @@ def main():
     runnable = [name for name in names if name in found]
     fields = fields_script(options.sim)
     for label, case in LINES.items():
-        folder, (status, output) = replay_folder(options, case, found, fields)
+        folder, program = replay_folder(options, case, found, fields)
         shown = dict(zip(names, rows.get(label, [])))
-        commands = [[str(folder / "oskavel.exe"), "/batch"]] + [
-            ["cmd", "/c", f"recipe_{name}.bat"] for name in runnable
-        ]
+        replay = [[str(folder / "oskavel.exe"), "/batch"]] if program else []
+        commands = replay + [["cmd", "/c", f"recipe_{name}.bat"] for name in runnable]
         if case == THIRTEEN_WORDS:
             commands.append(["cmd", "/c", "fields.bat"])
-        (replay_status, replayed), *results = wine_env.run_at_once(
-            options.prefix, commands, cwd=str(folder)
-        )
-        if not fail.check(
-            (replay_status, replayed) == (status, output),
-            f"{label}: the replay gives status {replay_status} and {replayed!r}, the program "
-            f"{status} and {output!r}",
-        ):
-            continue
+        results = wine_env.run_at_once(options.prefix, commands, cwd=str(folder))
+        if program:
+            replayed, *results = results
+            if not fail.check(
+                replayed == program,
+                f"{label}: the replay gives status {replayed[0]} and "
+                f"{replayed[1]!r}, the program {program[0]} and {program[1]!r}",
+            ):
+                continue
         printed = []
         for name, (recipe_status, recipe_output) in zip(runnable, results):
             got = answer(recipe_output)

@@ -76,7 +76,7 @@ def main():
         files[name] = wine_env.windows_path(bat)
     for platform in options.platforms:
         platforms.apply(options.prefix, options.bits, platform)
-        # In the exe's own folder, where cmd.exe finds `oskavel.exe`.
+        # The recipes, written beside the exe, find it by their own folder.
         (probe_status, probe_out), *results = wine_env.run_at_once(
             options.prefix,
             [[str(bindir / "version_probe.exe")]] + [["cmd", "/c", bat] for bat in files.values()],

@@ -89,6 +89,13 @@ if(OSKAVEL_WINE_TESTS)
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS} --readme ${CMAKE_SOURCE_DIR}/README.md ${recipe_platforms})
   oskavel_in_prefix(wine_recipes "" ${OSKAVEL_WINE_LABEL})
+  # The README's batch files where admins run them: far from the current
+  # folder, without the exe, against the registry's ServerLevels, UBR and
+  # version name, and across machines into one table.
+  add_test(NAME wine_admin_recipes
+    COMMAND ${PYTHON3} ${WINE_TESTS}/admin_recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
+            --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --readme ${CMAKE_SOURCE_DIR}/README.md win11-24h2)
+  oskavel_in_prefix(wine_admin_recipes "" ${OSKAVEL_WINE_LABEL})
   # Closed standard output and pipes whose reader goes away: no crash, no
   # hang, and the exit status of the stopping rules.
   add_test(NAME wine_hostile

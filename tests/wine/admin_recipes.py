@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""The README's batch files for the places where admins run the program,
+each run exactly as the README shows it by Wine's cmd.exe:
+
+- from a folder with blanks and parentheses in its path, with the current
+  folder C:\\Windows\\System32 as a logon script has it, once with the exe
+  beside the batch file and once without it;
+- what the line cannot tell: the Server Core and patch-level recipes against
+  registry values written into the prefix for the run and removed after it
+  (no other test reads them), and against a prefix without them, from the
+  64-bit cmd.exe and, where this machine runs 32-bit programs, the 32-bit
+  one, which sees the other registry view unless the recipe asks for this;
+- the inventory across machines: runs under different COMPUTERNAME values
+  into a folder standing for the share, a rerun, and the joined table read
+  back with Python's csv.
+
+usage: admin_recipes.py --bin DIR --prefix PREFIX --bits 32|64 --sim SIM --readme README PLATFORM"""
+import csv
+import io
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+import platforms
+import wine_env
+from recipes import recipes
+
+SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
+sys.path.insert(0, str(SIM_FOLDER))
+from run_cases import run_case  # noqa: E402
+
+ADMIN_RECIPES = ["in-a-batch-file", "inventory", "inventory-table", "patch-level", "server-core"]
+TOOLS = r"C:\Program Files (x86)\Oskavel tools"
+CMD64 = r"C:\windows\system32\cmd.exe"
+CMD32 = r"C:\windows\syswow64\cmd.exe"
+SERVER_LEVELS = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Server\ServerLevels"
+CURRENT_VERSION = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion"
+
+# ServerLevels values (all REG_DWORD 1) and the answer for them.
+SERVER_CASES = [
+    ([], "not a server of 2012 or later"),
+    (["ServerCore"], "Server Core"),
+    (["ServerCore", "Server-Gui-Mgmt"], "Server Core"),
+    (["ServerCore", "Server-Gui-Mgmt", "Server-Gui-Shell"], "Server with a desktop"),
+    (["NanoServer"], "Nano Server"),
+]
+# CurrentVersion values and what follows the line's version.
+PATCH_CASES = [
+    ({}, " (no version name; no patch level)"),
+    ({"UBR": 2605, "DisplayVersion": "24H2", "ReleaseId": "2009"}, ".2605 (24H2)"),
+    ({"UBR": 107, "ReleaseId": "1809"}, ".107 (1809)"),
+    ({"DisplayVersion": "22H2"}, " (22H2; no patch level)"),
+]
+PATCH_VALUES = ["UBR", "DisplayVersion", "ReleaseId"]
+# Machines of the inventory: the name, and the case whose line their exe
+# prints (None: the build's own oskavel.exe, the prefix's line).
+MACHINES = [
+    ("PC-ONE", "summary_windows10_x86"),
+    ("PC-TWO", None),
+    ("PC-ONE", "summary_windows11_pro_24h2"),
+]
+# What an earlier part of a logon script may have left set: a real line's
+# words in the variables that the recipes read.
+STALE = ["__VER.MAJOR=10", "__SP=SP", "__UITYPE=F", "__PURPOSE=WKS"]
+HEADER = [
+    "Computer",
+    "Date",
+    "Purpose",
+    "Architecture",
+    "Platform",
+    "Major",
+    "Minor",
+    "Build",
+    "SP",
+    "SPMajor",
+    "SPMinor",
+    "Detail",
+    "National",
+    "Install",
+]
+
+
+def admin_recipes(readme):
+    """{name: batch file text} for every `<!-- admin recipe: NAME -->` block."""
+    text = pathlib.Path(readme).read_text()
+    return dict(re.findall(r"<!-- admin recipe: ([\w-]+) -->\n```bat\n(.*?)```", text, re.DOTALL))
+
+
+def write_bat(path, text):
+    path.write_bytes(text.replace("\n", "\r\n").encode("ascii"))
+
+
+def unix_path(prefix, windows):
+    """The prefix's file for a C: path."""
+    return pathlib.Path(prefix) / "drive_c" / windows[3:].replace("\\", "/")
+
+
+def answer(output):
+    return output.decode("latin-1")  # the batch files print ASCII; nothing is lost
+
+
+def cmd_in_system32(prefix, cmd, bat, *args):
+    """Runs a batch file of the tools folder as a logon script meets it: the
+    current folder C:\\Windows\\System32. `call` keeps the quotes of its path
+    whole when cmd /c takes it."""
+    return wine_env.run(
+        prefix,
+        [cmd, "/c", "call", f"{TOOLS}\\{bat}", *args],
+        cwd=str(unix_path(prefix, r"C:\windows\system32")),
+    )
+
+
+def check_beside_and_missing(fail, options, tools):
+    """The line read from the exe beside the batch file; without it, the
+    recipe's own no and status 1, and nothing else on standard output, also
+    when an earlier part of the logon script left the variables set."""
+    exe = tools / "oskavel.exe"
+    expected = {
+        True: {
+            "summary-line": (0, "Summary line: yes\r\n"),
+            "in-a-batch-file": (0, "Windows 10 or later\r\n"),
+        },
+        False: {
+            "summary-line": (1, "Summary line: no, no line at all\r\n"),
+            "in-a-batch-file": (1, "oskavel.exe printed nothing\r\n"),
+        },
+    }
+    for beside, answers in expected.items():
+        if beside:
+            shutil.copy(pathlib.Path(options.bin) / "oskavel.exe", exe)
+        else:
+            exe.unlink(missing_ok=True)
+        for name, (status, shown) in answers.items():
+            wrapper = tools / f"after_{name}.bat"
+            # Beside the exe nothing left over may stand in for the line it prints.
+            left = [] if beside else STALE
+            write_bat(
+                wrapper,
+                "@echo off\n"
+                + "".join(f"set {variable}\n" for variable in left)
+                + f'call "{TOOLS}\\recipe_{name}.bat"\nexit /b %ERRORLEVEL%\n',
+            )
+            got_status, output = cmd_in_system32(options.prefix, CMD64, wrapper.name)
+            fail.check(
+                (got_status, answer(output)) == (status, shown),
+                f"{name}, exe {'beside' if beside else 'missing'}: status {got_status}, printed "
+                f"{answer(output)!r}; expected {status} and {shown!r}",
+            )
+        print(f"exe {'beside the batch file' if beside else 'missing'}: checked")
+    shutil.copy(pathlib.Path(options.bin) / "oskavel.exe", exe)
+
+
+def registry_script(tools, name, cmd, setup, cleanup):
+    """A batch file that writes the values, runs the recipe in the given
+    cmd.exe, removes the values and ends with the recipe's status: one Wine
+    run for each case, and the values gone as soon as the case is done."""
+    lines = [
+        "@echo off",
+        *cleanup,
+        *setup,
+        f'"{cmd}" /c call "{TOOLS}\\recipe_{name}.bat"',
+        "set __STATUS=%ERRORLEVEL%",
+        *cleanup,
+        "exit /b %__STATUS%",
+    ]
+    script = tools / f"case_{name}.bat"
+    write_bat(script, "\n".join(lines) + "\n")
+    return script.name
+
+
+def dword(key, value, number):
+    return f'reg add "{key}" /v {value} /t REG_DWORD /d {number} /f /reg:64 >nul'
+
+
+def string(key, value, text):
+    return f'reg add "{key}" /v {value} /t REG_SZ /d {text} /f /reg:64 >nul'
+
+
+def removals():
+    return [f'reg delete "{SERVER_LEVELS}" /f /reg:64 >nul 2>&1'] + [
+        f'reg delete "{CURRENT_VERSION}" /v {value} /f /reg:64 >nul 2>&1' for value in PATCH_VALUES
+    ]
+
+
+def check_registry_recipes(fail, options, tools, commands, version):
+    for cmd in commands:
+        for values, shown in SERVER_CASES:
+            setup = [dword(SERVER_LEVELS, value, 1) for value in values]
+            script = registry_script(tools, "server-core", cmd, setup, removals())
+            status, output = cmd_in_system32(options.prefix, CMD64, script)
+            expected = f"Installation: {shown}\r\n"
+            fail.check(
+                (status, answer(output)) == (0, expected),
+                f"server-core in {cmd}, values {values}: status {status}, printed {answer(output)!r}; "
+                f"expected {expected!r}",
+            )
+        for values, shown in PATCH_CASES:
+            setup = [
+                dword(CURRENT_VERSION, key, value)
+                if isinstance(value, int)
+                else string(CURRENT_VERSION, key, value)
+                for key, value in values.items()
+            ]
+            script = registry_script(tools, "patch-level", cmd, setup, removals())
+            status, output = cmd_in_system32(options.prefix, CMD64, script)
+            expected = f"Version: {version}{shown}\r\n"
+            fail.check(
+                (status, answer(output)) == (0, expected),
+                f"patch-level in {cmd}, values {values}: status {status}, printed {answer(output)!r}; "
+                f"expected {expected!r}",
+            )
+        print(f"registry recipes in {cmd}: checked")
+
+
+def machine_folder(options, tools, index, case):
+    """The folder of one machine's logon script: the inventory recipe and an
+    oskavel.exe that prints the case's line (or the build's own)."""
+    folder = tools / f"machine{index}"
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir()
+    shutil.copy(tools / "recipe_inventory.bat", folder)
+    if case is None:
+        shutil.copy(pathlib.Path(options.bin) / "oskavel.exe", folder)
+        return folder, None
+    _, _, made = run_case(options.sim, SIM_FOLDER / "cases" / f"{case}.case")
+    shutil.copy(pathlib.Path(options.bin) / "line_replay.exe", folder / "oskavel.exe")
+    (folder / "replay-output.bin").write_bytes(made.stdout)
+    (folder / "replay-status.txt").write_text(str(made.returncode))
+    return folder, made.stdout.decode("latin-1").split()
+
+
+def check_inventory(fail, options, tools, own_line):
+    share = pathlib.Path(options.bin).resolve() / "admin_share"
+    shutil.rmtree(share, ignore_errors=True)
+    share.mkdir()
+    latest = {}
+    for index, (computer, case) in enumerate(MACHINES):
+        folder, words = machine_folder(options, tools, index, case)
+        # As a logon script on that machine: its name in COMPUTERNAME.
+        wrapper = tools / f"logon{index}.bat"
+        write_bat(
+            wrapper,
+            f"@echo off\nset COMPUTERNAME={computer}\n"
+            f'call "{TOOLS}\\{folder.name}\\recipe_inventory.bat" "{wine_env.windows_path(share)}"\n',
+        )
+        status, output = cmd_in_system32(options.prefix, CMD64, wrapper.name)
+        fail.check(
+            status == 0 and output == b"",
+            f"inventory as {computer}: status {status}, printed {output!r}",
+        )
+        latest[computer] = own_line if words is None else words
+        files = sorted(path.name for path in share.iterdir())
+        fail.check(
+            files == sorted(f"{name}.txt" for name in latest),
+            f"after {computer}'s run the share holds {files}, not one file per machine {sorted(latest)}",
+        )
+    table = pathlib.Path(options.bin).resolve() / "admin_inventory.csv"
+    table.unlink(missing_ok=True)
+    status, output = cmd_in_system32(
+        options.prefix,
+        CMD64,
+        "recipe_inventory-table.bat",
+        wine_env.windows_path(share),
+        wine_env.windows_path(table),
+    )
+    if not fail.check(
+        status == 0 and table.exists(),
+        f"inventory-table: status {status}, printed {output!r}, "
+        f"table {'made' if table.exists() else 'missing'}",
+    ):
+        return
+    rows = list(csv.reader(io.StringIO(table.read_bytes().decode("latin-1"), newline="")))
+    fail.check(rows[:1] == [HEADER], f"the table's header is {rows[:1]}, not {HEADER}")
+    machines = {row[0]: row for row in rows[1:]}
+    fail.check(
+        len(rows) - 1 == len(machines) == len(latest),
+        f"the table has {len(rows) - 1} rows for {sorted(machines)}, expected one for each of {sorted(latest)}",
+    )
+    for computer, words in latest.items():
+        row = machines.get(computer, [])
+        fail.check(
+            len(row) == len(HEADER) and row[1].strip() != "" and row[2:] == words,
+            f"{computer}'s row is {row}, expected its name, a date and the words {words}",
+        )
+    print(f"inventory: {len(machines)} machines, {'; '.join(','.join(row) for row in rows[1:])}")
+
+
+def runs_32bit(prefix):
+    """Whether this machine runs the prefix's 32-bit cmd.exe: Wine's 32-bit
+    part installed and the kernel running 32-bit programs natively."""
+    natively = subprocess.run(
+        [str(wine_env.SCRIPTS / "runs-32bit-natively.sh")], capture_output=True
+    )
+    return natively.returncode == 0 and unix_path(prefix, CMD32).exists()
+
+
+def main():
+    parser = wine_env.argument_parser()
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--readme", required=True)
+    parser.add_argument("platform")
+    options = parser.parse_args()
+    wine_env.require_bits(options.bits)
+    platforms.require_runnable([options.platform])
+    fail = wine_env.Failures()
+    found = admin_recipes(options.readme)
+    found["summary-line"] = recipes(options.readme).get("summary-line", "")
+    if not fail.check(
+        sorted(found) == sorted(ADMIN_RECIPES + ["summary-line"]),
+        f"the README's admin recipes are {sorted(found)}, not {ADMIN_RECIPES}",
+    ):
+        return fail.report()
+    platforms.apply(options.prefix, options.bits, options.platform)
+    tools = unix_path(options.prefix, TOOLS)
+    shutil.rmtree(tools, ignore_errors=True)
+    tools.mkdir(parents=True)
+    for name, text in found.items():
+        write_bat(tools / f"recipe_{name}.bat", text)
+    status, line = wine_env.run(
+        options.prefix, [str(pathlib.Path(options.bin) / "oskavel.exe"), "/batch"]
+    )
+    words = line.decode("latin-1").split()
+    if not fail.check(
+        status == 0 and len(words) == 12, f"the program's line: status {status}, {line!r}"
+    ):
+        return fail.report()
+    try:
+        check_beside_and_missing(fail, options, tools)
+        commands = [CMD64] + ([CMD32] if runs_32bit(options.prefix) else [])
+        if CMD32 not in commands:
+            print("the 32-bit cmd.exe is not run: this machine runs no 32-bit programs natively")
+        check_registry_recipes(fail, options, tools, commands, ".".join(words[3:6]))
+        check_inventory(fail, options, tools, words)
+    finally:
+        # The values go even when a case failed half-way.
+        cleanup = tools / "cleanup.bat"
+        write_bat(cleanup, "@echo off\n" + "\n".join(removals()) + "\nexit /b 0\n")
+        cmd_in_system32(options.prefix, CMD64, cleanup.name)
+        shutil.rmtree(tools, ignore_errors=True)
+    return fail.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
