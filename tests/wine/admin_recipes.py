@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The README's batch files for the places where admins run the program,
 each run exactly as the README shows it by Wine's cmd.exe:
 
@@ -26,10 +26,9 @@ import sys
 import platforms
 import wine_env
 from recipes import recipes
+from sim.run_cases import run_case
 
 SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
-sys.path.insert(0, str(SIM_FOLDER))
-from run_cases import run_case  # noqa: E402
 
 ADMIN_RECIPES = ["in-a-batch-file", "inventory", "inventory-table", "patch-level", "server-core"]
 TOOLS = r"C:\Program Files (x86)\Oskavel tools"
