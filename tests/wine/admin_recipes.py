@@ -183,17 +183,30 @@ def removals():
     ]
 
 
+def check_registry_case(fail, options, tools, cmd, recipe, values, setup, expected):
+    """One recipe run with the registry values that setup writes, removed again after it."""
+    script = registry_script(tools, recipe, cmd, setup, removals())
+    status, output = cmd_in_system32(options.prefix, CMD64, script)
+    fail.check(
+        (status, answer(output)) == (0, expected),
+        f"{recipe} in {cmd}, values {values}: status {status}, printed {answer(output)!r}; "
+        f"expected {expected!r}",
+    )
+
+
 def check_registry_recipes(fail, options, tools, commands, version):
     for cmd in commands:
         for values, shown in SERVER_CASES:
             setup = [dword(SERVER_LEVELS, value, 1) for value in values]
-            script = registry_script(tools, "server-core", cmd, setup, removals())
-            status, output = cmd_in_system32(options.prefix, CMD64, script)
-            expected = f"Installation: {shown}\r\n"
-            fail.check(
-                (status, answer(output)) == (0, expected),
-                f"server-core in {cmd}, values {values}: status {status}, printed {answer(output)!r}; "
-                f"expected {expected!r}",
+            check_registry_case(
+                fail,
+                options,
+                tools,
+                cmd,
+                "server-core",
+                values,
+                setup,
+                f"Installation: {shown}\r\n",
             )
         for values, shown in PATCH_CASES:
             setup = [
@@ -202,13 +215,15 @@ def check_registry_recipes(fail, options, tools, commands, version):
                 else string(CURRENT_VERSION, key, value)
                 for key, value in values.items()
             ]
-            script = registry_script(tools, "patch-level", cmd, setup, removals())
-            status, output = cmd_in_system32(options.prefix, CMD64, script)
-            expected = f"Version: {version}{shown}\r\n"
-            fail.check(
-                (status, answer(output)) == (0, expected),
-                f"patch-level in {cmd}, values {values}: status {status}, printed {answer(output)!r}; "
-                f"expected {expected!r}",
+            check_registry_case(
+                fail,
+                options,
+                tools,
+                cmd,
+                "patch-level",
+                values,
+                setup,
+                f"Version: {version}{shown}\r\n",
             )
         print(f"registry recipes in {cmd}: checked")
 
