@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ./test.sh: installs what is missing, builds all three builds and runs every
+# ./test.sh: installs what is missing, builds all five builds and runs every
 # test: host unit and simulator tests (also under ASan/UBSan), a bounded
 # fuzzing run, the 64-bit program under Wine, and the shipped 32-bit
 # program's shape and, where this machine can run 32-bit programs, its runs

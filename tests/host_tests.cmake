@@ -41,6 +41,12 @@ add_test(NAME readme_field_words
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/field_words.py $<TARGET_FILE:oskavel-sim>
           ${CMAKE_SOURCE_DIR}/README.md)
 set_tests_properties(readme_examples readme_field_words PROPERTIES LABELS host)
+# The README's link to the developers' guides, and theirs to each other,
+# lead to files and headings that exist.
+add_test(NAME doc_links
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/links.py ${CMAKE_SOURCE_DIR}/README.md
+          ${CMAKE_SOURCE_DIR}/docs)
+set_tests_properties(doc_links PROPERTIES LABELS host)
 
 # The scripts that start Wine make a launch again only where that is safe:
 # a program Wine could not start at all, a settings call that failed.

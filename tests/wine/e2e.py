@@ -10,15 +10,16 @@ check its output
     checked against the probe alone),
   * against what the platform is: the probe's version numbers and product
     type shown, the sections that a process of this width has on a Windows
-    of that width, the architecture lines as the README shows them, and
-  * against the README: the summary line that its platform table shows.
+    of that width, the architecture lines as the report prints them, and
+  * against the developers' guide: the summary line that its platform table
+    (docs/wine.md) shows.
 
 The program's own rules for the summary words (which record wins, which
 table gives a word) are not written again here: the simulator runs the very
-code that prints them, and the README's lines are literal goldens.
+code that prints them, and the table's lines are literal goldens.
 
 usage: e2e.py --bin DIR --sim SIM --prefix PREFIX --bits 32|64 [--help-and-usage]
-             [--readme README] [--lines FILE] PLATFORM...
+             [--platform-table GUIDE] [--lines FILE] PLATFORM...
 """
 import pathlib
 import re
@@ -36,7 +37,7 @@ ADDRESS_LABELS = (
 )
 PURPOSE = {0: "UNK", 1: "WKS", 2: "SDC", 3: "SVR"}  # VER_NT_* to the table's purpose words
 X86, AMD64 = 0, 9  # Windows' PROCESSOR_ARCHITECTURE_* numbers
-# The report's architecture lines, as the README shows them.
+# The report's architecture lines, as the program prints them.
 ARCHITECTURE_LINE = {
     X86: "  Processor Architecture (OS):      0 (0x0000, x86).",
     AMD64: "  Processor Architecture (OS):      9 (0x0009, AMD64).",
@@ -190,25 +191,24 @@ def check_promise(fail, platform, a, bits):
     )
 
 
-def readme_lines(readme):
-    """The summary lines that the README's platform table shows: {platform:
-    line}. Its `C:\\> oskavel` examples are a real Windows's, not Wine's, and
-    tests/docs/examples.py checks them against oskavel-sim."""
-    text = pathlib.Path(readme).read_text()
-    shown = {}
+def platform_table_lines(guide):
+    """The summary lines that the guide's platform table shows: {platform:
+    line}. The README's `C:\\> oskavel` examples are a real Windows's, not
+    Wine's, and tests/docs/examples.py checks them against oskavel-sim."""
+    text = pathlib.Path(guide).read_text()
     table = re.search(
         r"<!-- platform lines: checked by the Wine tests -->\n(.*?)<!-- end of platform lines -->",
         text,
         re.DOTALL,
     )
-    if table:
-        shown.update(
-            re.findall(r"^\| `([\w-]+)` \|.*\| `([^`]+)` \|$", table.group(1), re.MULTILINE)
+    if not table:
+        sys.exit(
+            f"{guide} has no platform table (<!-- platform lines: ... --> ... <!-- end of platform lines -->)"
         )
-    return shown
+    return dict(re.findall(r"^\| `([\w-]+)` \|.*\| `([^`]+)` \|$", table.group(1), re.MULTILINE))
 
 
-def run_platform(fail, options, platform):
+def run_platform(fail, options, platform, shown):
     prefix, bindir = options.prefix, pathlib.Path(options.bin)
     name = platform.name
     platforms.apply(prefix, options.bits, name)
@@ -245,11 +245,11 @@ def run_platform(fail, options, platform):
                 output == f"\r\nUsage: {program} [/batch | /help]\r\n".encode("latin-1"),
                 f"{what}: usage line {output!r}",
             )
-    if options.readme:
-        shown = readme_lines(options.readme)
+    if shown is not None:
         fail.check(
             shown.get(name) == summary_line,
-            f"{name}: the README's platform table shows {shown.get(name)!r}, the program prints {summary_line!r}",
+            f"{name}: the platform table of {options.platform_table} shows {shown.get(name)!r}, "
+            f"the program prints {summary_line!r}",
         )
     print(f"{name}: {summary_line or '(no line)'}")
     if options.lines:
@@ -265,15 +265,18 @@ def main():
     parser.add_argument(
         "--help-and-usage", action="store_true", help="also run the help and usage lines"
     )
-    parser.add_argument("--readme", help="check the summary line that this README shows")
+    parser.add_argument(
+        "--platform-table", help="check the summary line that this guide's platform table shows"
+    )
     parser.add_argument("--lines", help="append each platform's summary line to this file")
     parser.add_argument("platforms", nargs="+")
     options = parser.parse_args()
     wine_env.require_bits(options.bits)
     platforms.require_runnable(options.platforms)
+    shown = platform_table_lines(options.platform_table) if options.platform_table else None
     fail = wine_env.Failures()
     for name in options.platforms:
-        run_platform(fail, options, platforms.describe(name))
+        run_platform(fail, options, platforms.describe(name), shown)
     return fail.report()
 
 

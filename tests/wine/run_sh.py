@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """./run.sh /batch as a user runs it, on 32-bit Windows: a few times on each
-platform, every line the one that the README's platform table shows, with
+platform, every line the one that the guide's platform table shows, with
 status 0. run.sh takes the build's own exe (OSKAVEL_EXE: it builds nothing,
 so the build folder that CTest runs in is left alone) and a folder of
 prefixes of its own (OSKAVEL_PREFIXES), made fresh: the first run makes
@@ -8,7 +8,7 @@ its 32-bit prefix as on first use. The prefix's Wine server is ended
 afterwards. Where the kernel runs no 32-bit programs natively it is
 skipped, saying why.
 
-usage: run_sh.py --exe EXE --prefixes DIR --readme README [--runs N] PLATFORM..."""
+usage: run_sh.py --exe EXE --prefixes DIR --platform-table GUIDE [--runs N] PLATFORM..."""
 import argparse
 import os
 import pathlib
@@ -17,7 +17,7 @@ import subprocess
 import sys
 
 import wine_env
-from e2e import readme_lines
+from e2e import platform_table_lines
 from prefix import require_native_32bit
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -27,12 +27,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--prefixes", required=True)
-    parser.add_argument("--readme", required=True)
+    parser.add_argument("--platform-table", required=True)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("platforms", nargs="+")
     options = parser.parse_args()
     require_native_32bit()
-    shown = readme_lines(options.readme)
+    shown = platform_table_lines(options.platform_table)
     prefixes = pathlib.Path(options.prefixes).resolve()
     shutil.rmtree(prefixes, ignore_errors=True)
     # The user's shell, without the settings that the tests give Wine.
@@ -45,7 +45,8 @@ def main():
         for platform in options.platforms:
             expected = shown.get(platform)
             if not fail.check(
-                expected is not None, f"{platform}: the README's platform table has no line"
+                expected is not None,
+                f"{platform}: the platform table of {options.platform_table} has no line",
             ):
                 continue
             for attempt in range(1, options.runs + 1):

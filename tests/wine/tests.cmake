@@ -13,6 +13,8 @@ set(WINE_TESTS ${CMAKE_SOURCE_DIR}/tests/wine)
 set(OSKAVEL_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(OSKAVEL_PREFIX32 ${CMAKE_BINARY_DIR}/wineprefix32)
 set(OSKAVEL_PLATFORM_LINES ${CMAKE_BINARY_DIR}/platform-lines.txt)
+# The developers' guide whose platform table shows each platform's line.
+set(OSKAVEL_PLATFORM_TABLE ${CMAKE_SOURCE_DIR}/docs/wine.md)
 
 if(OSKAVEL_WINE_TESTS AND NOT OSKAVEL_SIM)
   message(FATAL_ERROR "The Wine tests compare the program with oskavel-sim: give its path "
@@ -59,7 +61,7 @@ function(oskavel_e2e_tests prefix suffix label)
     add_test(NAME wine_${platform}
       COMMAND ${PYTHON3} ${WINE_TESTS}/e2e.py --bin ${CMAKE_BINARY_DIR} --sim ${OSKAVEL_SIM}
               --prefix ${prefix} --bits ${OSKAVEL_BITS} --lines ${OSKAVEL_PLATFORM_LINES}
-              --readme ${CMAKE_SOURCE_DIR}/README.md ${extra} ${platform})
+              --platform-table ${OSKAVEL_PLATFORM_TABLE} ${extra} ${platform})
     oskavel_in_prefix(wine_${platform} "${suffix}" ${label})
   endforeach()
 endfunction()
@@ -127,7 +129,7 @@ if(OSKAVEL_WINE_TESTS)
     # ./run.sh itself, as a user runs it, in prefixes of its own.
     add_test(NAME run_sh_x86
       COMMAND ${PYTHON3} ${WINE_TESTS}/run_sh.py --exe $<TARGET_FILE:oskavel>
-              --prefixes ${CMAKE_BINARY_DIR}/run-sh-prefixes --readme ${CMAKE_SOURCE_DIR}/README.md
+              --prefixes ${CMAKE_BINARY_DIR}/run-sh-prefixes --platform-table ${OSKAVEL_PLATFORM_TABLE}
               winxp win10-x86)
     set_tests_properties(run_sh_x86 PROPERTIES LABELS windows32 SKIP_RETURN_CODE 77 TIMEOUT 900)
   endif()

@@ -1,6 +1,6 @@
 #pragma once
 // Reads a scenario: the answers the stand-in gives, as "key = value" lines.
-// The format is documented in the README's testing section.
+// The format is documented in docs/testing.md.
 
 #include <string>
 
