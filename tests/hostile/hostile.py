@@ -62,18 +62,23 @@ WINE_CASES = [
 ]
 
 
-def run_closed(command, env, timeout):
-    """Standard output closed (the shell's >&-)."""
+def run_writing_to(command, env, timeout, stdout, **options):
+    """(status, stderr) of one run whose standard output is stdout."""
     done = subprocess.run(
         command,
         env=env,
         stdin=subprocess.DEVNULL,
-        stdout=subprocess.DEVNULL,
+        stdout=stdout,
         stderr=subprocess.PIPE,
-        preexec_fn=lambda: os.close(1),
         timeout=timeout,
+        **options,
     )
     return done.returncode, done.stderr
+
+
+def run_closed(command, env, timeout):
+    """Standard output closed (the shell's >&-)."""
+    return run_writing_to(command, env, timeout, subprocess.DEVNULL, preexec_fn=lambda: os.close(1))
 
 
 def run_reader_gone(command, env, timeout):
@@ -81,17 +86,9 @@ def run_reader_gone(command, env, timeout):
     read_end, write_end = os.pipe()
     os.close(read_end)
     try:
-        done = subprocess.run(
-            command,
-            env=env,
-            stdin=subprocess.DEVNULL,
-            stdout=write_end,
-            stderr=subprocess.PIPE,
-            timeout=timeout,
-        )
+        return run_writing_to(command, env, timeout, write_end)
     finally:
         os.close(write_end)
-    return done.returncode, done.stderr
 
 
 def run_reader_quits(command, env, timeout):
@@ -120,15 +117,7 @@ def run_reader_quits(command, env, timeout):
 def run_full(command, env, timeout):
     """A device that is always full (/dev/full)."""
     with open("/dev/full", "wb") as full:
-        done = subprocess.run(
-            command,
-            env=env,
-            stdin=subprocess.DEVNULL,
-            stdout=full,
-            stderr=subprocess.PIPE,
-            timeout=timeout,
-        )
-    return done.returncode, done.stderr
+        return run_writing_to(command, env, timeout, full)
 
 
 OUTPUTS = {
