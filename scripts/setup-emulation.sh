@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes 32-bit Windows programs runnable under Wine on this machine. The
-# kernel here runs no 32-bit Linux programs, so Wine's 32-bit loader runs
+# Makes 32-bit Windows programs runnable under Wine on this machine. Where
+# the kernel runs no 32-bit Linux programs, Wine's 32-bit loader runs
 # through qemu's user-mode emulation, registered with binfmt_misc. A machine
 # that runs 32-bit programs natively needs none of that and is left alone.
 # Idempotent and quiet when everything is in place. Exit status 0 when 32-bit
