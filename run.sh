@@ -66,20 +66,30 @@ if [ "$width" = 32 ]; then
 fi
 export WINEPREFIX="$prefix"
 
-# The Wine loaders this run needs: a 32-bit prefix takes the 32-bit one; a
-# 64-bit prefix the 64-bit one, which hands a 32-bit program on to the
-# 32-bit one. The tests' stand-ins are taken as scripts/wine.sh takes them.
+# Wine's loaders, with the tests' stand-ins taken as scripts/wine.sh takes them.
 wine64_loader="${OSKAVEL_WINE64:-/usr/lib/wine/wine64}"
 wine32_loader="${OSKAVEL_WINE32:-/usr/lib/wine/wine}"
-if [ -n "${OSKAVEL_WINE64:-}" ]; then
-  needed=("$wine64_loader")
-elif [ "$width" = 32 ]; then
-  needed=("$wine32_loader")
-elif [ "$build" = win32 ]; then
-  needed=("$wine64_loader" "$wine32_loader")
-else
-  needed=("$wine64_loader")
-fi
+# Stops with status 3 when Wine's KIND loader at PATH is missing.
+require_loader() {
+  [ -f "$2" ] && return 0
+  echo "run.sh: Wine's $1 loader $2 is missing, so Wine cannot run the program here" \
+       "(scripts/install-deps.sh installs Wine, as root)"
+  exit 3
+}
+# The loaders this run needs: a 32-bit prefix takes the 32-bit one; a 64-bit
+# prefix the 64-bit one, which hands a 32-bit program on to the 32-bit one.
+require_loaders() {
+  if [ -n "${OSKAVEL_WINE64:-}" ]; then
+    require_loader 64-bit "$wine64_loader"
+  elif [ "$width" = 32 ]; then
+    require_loader 32-bit "$wine32_loader"
+  else
+    require_loader 64-bit "$wine64_loader"
+    if [ "$build" = win32 ]; then
+      require_loader 32-bit "$wine32_loader"
+    fi
+  fi
+}
 # Whether the 64-bit build could take this run's place.
 win64_would_do() {
   [ -f "$wine64_loader" ] && "$root/scripts/set-platform.sh" check win64 "$windows" 2>/dev/null
@@ -87,13 +97,7 @@ win64_would_do() {
 
 {
   "$root/scripts/install-deps.sh" || exit 4
-  for loader in "${needed[@]}"; do
-    if [ ! -f "$loader" ]; then
-      echo "run.sh: Wine's loader $loader is missing: Wine is not installed here" \
-           "(scripts/install-deps.sh installs it, as root)"
-      exit 3
-    fi
-  done
+  require_loaders
   if [ "$build" = win32 ]; then
     emulation=0
     "$root/scripts/setup-emulation.sh" || emulation=$?

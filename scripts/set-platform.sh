@@ -13,6 +13,10 @@
 #                                             the reason in one line on stderr and status 1
 #   set-platform.sh apply PREFIX BUILD NAME   check, then set the prefix up
 #
+# A NAME is one word of letters, digits and '-', matched whole; any other is
+# unknown, and an unknown NAME ends every command with the known names on
+# stderr and status 2.
+#
 # Wine's version setting comes from the prefix's registry (winecfg -v writes
 # it), so today's builds are the nearest setting with the build number and
 # product type written over it; old answers that a 64-bit prefix refuses as
