@@ -157,8 +157,8 @@ TEST(SinkDeathTest, TurnsASuccessWhoseOutputWasLostIntoStatusOne) {
       {Output::None, 1, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "earned " << c.earned << ", output closed "
-                                    << (c.output == Output::None));
+    SCOPED_TRACE(testing::Message()
+                 << "earned " << c.earned << ", output closed " << (c.output == Output::None));
     const auto run = [&] {
       if (c.output == Output::None) close(1);
       if (c.output == Output::File) FileAsStandardOutput();
