@@ -41,7 +41,7 @@ if [ -z "${OSKAVEL_WINE64:-}" ] && { [ "${WINEARCH:-}" = win32 ] ||
   wine64="${OSKAVEL_WINE32:-/usr/lib/wine/wine}"
 fi
 if [ ! -f "$wine64" ]; then
-  echo "wine.sh: Wine's loader $wine64 is missing, so $1 cannot run" >&2
+  echo "wine.sh: Wine's loader $wine64 is missing, so ${1:-the program} cannot run" >&2
   exit 127
 fi
 start_failures=(
