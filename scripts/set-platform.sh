@@ -13,6 +13,10 @@
 #                                             the reason in one line on stderr and status 1
 #   set-platform.sh apply PREFIX BUILD NAME   check, then set the prefix up
 #
+# A NAME is one word of letters, digits and '-', matched whole; any other is
+# unknown, and an unknown NAME ends every command with the known names on
+# stderr and status 2.
+#
 # Wine's version setting comes from the prefix's registry (winecfg -v writes
 # it), so today's builds are the nearest setting with the build number and
 # product type written over it; old answers that a 64-bit prefix refuses as
@@ -29,23 +33,54 @@ programs=(oskavel.exe version_probe.exe)
 
 rows() { grep -v '^[[:space:]]*\(#\|$\)' "$table"; }
 
+# A platform name is one word of letters, digits and '-'. Anything else
+# (several lines, a pattern, an escape) names no platform, whatever a reader
+# of the table would make of it. The table is read with the words handed
+# over in the environment, where awk decodes no escapes.
+is_name() {
+  local LC_ALL=C
+  [[ $1 =~ ^[A-Za-z0-9-]+$ ]]
+}
+
+# The names of the table's rows that BUILD can take (all of them for
+# "any"), only those of a WINDOWS-bit Windows if given.
 names() {
-  local build=$1 windows=${2:-}
-  rows | awk -v build="$build" -v windows="$windows" \
-    '($3 == "both" || $3 == build) && (windows == "" || $2 == windows) { print $1 }'
+  rows | BUILD=$1 WINDOWS=${2:-} awk '
+    (ENVIRON["BUILD"] == "any" || $3 == "both" || $3 == ENVIRON["BUILD"]) &&
+    (ENVIRON["WINDOWS"] == "" || $2 == ENVIRON["WINDOWS"]) { print $1 }'
+}
+
+# Names as a list to read, indented, on standard output.
+name_list() { names "$@" | paste -sd' ' | fold -s -w 78 | sed 's/ *$//; s/^/  /'; }
+
+# A name as the messages show it: quoted, its line ends and other control
+# characters written out.
+shown() {
+  local LC_ALL=C
+  if [[ $1 == *[![:print:]]* ]]; then
+    printf '%q' "$1"
+  else
+    printf "'%s'" "$1"
+  fi
 }
 
 # Sets row_COLUMN for each column of the platform's row, in the table's
 # order; status 1 when there is no such platform.
 read_row() {
   local line
-  line=$(rows | awk -v n="$1" '$1 == n') && [ -n "$line" ] || return 1
+  is_name "$1" || return 1
+  line=$(rows | NAME=$1 awk '$1 == ENVIRON["NAME"]') && [ -n "$line" ] || return 1
   read -r row_name row_windows row_builds row_setting row_program row_build row_type \
     row_purpose row_major row_minor <<<"$line"
 }
 
 known_row() {
-  read_row "$1" || { echo "set-platform.sh: unknown Windows platform '$1'" >&2; exit 2; }
+  read_row "$1" && return 0
+  {
+    echo "set-platform.sh: unknown Windows platform $(shown "$1"). Platforms:"
+    name_list any
+  } >&2
+  exit 2
 }
 
 describe() {
@@ -79,7 +114,7 @@ check() {
   esac
   local known
   known=$(names "$build")
-  if ! grep -qxF -- "$name" <<<"$known"; then
+  if ! is_name "$name" || ! grep -qxF -- "$name" <<<"$known"; then
     {
       if read_row "$name" && [ "$row_windows" = 32 ]; then
         echo "The $build build cannot run on '$name': a 32-bit Windows runs only 32-bit programs (OSKAVEL_BUILD=win32)."
@@ -88,9 +123,9 @@ check() {
         echo "The $build build cannot run on '$name': Wine gives those answers to 32-bit programs only (OSKAVEL_BUILD=win32)."
         echo "Platforms for the $build build:"
       else
-        echo "Unknown Windows platform '$name'. Platforms for the $build build:"
+        echo "Unknown Windows platform $(shown "$name"). Platforms for the $build build:"
       fi
-      names "$build" | paste -sd' ' | fold -s -w 78 | sed 's/ *$//; s/^/  /'
+      name_list "$build"
     } >&2
     exit 2
   fi
@@ -165,7 +200,8 @@ apply() {
 }
 
 case "${1:-}" in
-  names) [ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: set-platform.sh names BUILD [32|64]" >&2; exit 2; }
+  names) { { [ $# -eq 2 ] || [ $# -eq 3 ]; } && [[ $2 =~ ^win(32|64)$ && ${3:-32} =~ ^(32|64)$ ]]; } ||
+           { echo "usage: set-platform.sh names win32|win64 [32|64]" >&2; exit 2; }
          names "$2" "${3:-}" ;;
   describe) [ $# -eq 2 ] || { echo "usage: set-platform.sh describe NAME" >&2; exit 2; }; describe "$2" ;;
   width) [ $# -eq 2 ] || { echo "usage: set-platform.sh width NAME" >&2; exit 2; }; width "$2" ;;

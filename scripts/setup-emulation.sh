@@ -5,35 +5,58 @@
 # that runs 32-bit programs natively needs none of that and is left alone.
 # Idempotent and quiet when everything is in place. Exit status 0 when 32-bit
 # programs run, 1 (with the reason on stderr) when they cannot here, 2 when
-# what they need could not be installed: a failure, not an answer.
+# what they need is missing or could not be installed, or Wine's 32-bit
+# loader fails on a machine that runs 32-bit programs natively: a failure,
+# not an answer. Every reason shows what the loader itself said.
+#
+# OSKAVEL_WINE32 names another loader and OSKAVEL_BINFMT_MISC another
+# binfmt_misc folder (the tests' stand-ins).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
-loader=/usr/lib/wine/wine          # Wine's 32-bit loader (package wine32:i386)
-binfmt=/proc/sys/fs/binfmt_misc
+loader="${OSKAVEL_WINE32:-/usr/lib/wine/wine}"  # Wine's 32-bit loader (package wine32:i386)
+binfmt="${OSKAVEL_BINFMT_MISC:-/proc/sys/fs/binfmt_misc}"
 . "$here/wine-env.sh"  # the emulator's reserved range, as every Wine run has it
 
-runs_32bit() { "$loader" --version >/dev/null 2>&1; }
+# Whether the loader starts; what it said is kept in $said. The question is
+# the loader's alone: the caller's prefix, which Wine checks even for
+# --version, has no part in it.
+said=
+runs_32bit() { said=$(env -u WINEPREFIX -u WINEARCH "$loader" --version 2>&1); }
+cannot() { echo "32-bit tier: $1 (Wine's 32-bit loader $loader said: ${said:-nothing})" >&2; exit 1; }
 
 "$here/install-deps.sh" --emu || { echo "32-bit tier: could not install qemu-user-static and wine32" >&2; exit 2; }
+if [ ! -f "$loader" ]; then
+  echo "32-bit tier: Wine's 32-bit loader $loader is missing (package wine32:i386)" >&2
+  exit 2
+fi
 runs_32bit && exit 0
 
+# On a machine that runs 32-bit programs itself, emulation is no answer: the
+# loader is broken, and qemu must not take over its programs.
+natively=0
+reason=$("$here/runs-32bit-natively.sh" 2>&1) || natively=$?
+case "$natively" in
+  0) echo "32-bit tier: Wine's 32-bit loader $loader does not start, on a machine that runs" \
+          "32-bit programs natively; it said: ${said:-nothing}" >&2; exit 2 ;;
+  1) ;;
+  *) echo "32-bit tier: cannot tell whether this machine runs 32-bit programs: $reason" >&2; exit 2 ;;
+esac
+
 if [ "$(id -u)" != 0 ]; then
-  echo "32-bit tier: this machine runs no 32-bit programs and setting up emulation needs root" >&2
-  exit 1
+  cannot "this machine runs no 32-bit programs and setting up emulation needs root"
 fi
 if [ ! -e "$binfmt/register" ]; then
-  mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null || {
-    echo "32-bit tier: binfmt_misc cannot be mounted at $binfmt" >&2; exit 1; }
+  mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null ||
+    cannot "binfmt_misc cannot be mounted at $binfmt"
 fi
 if ! grep -qs 'magic 7f454c4601010100000000000000000002000300' "$binfmt"/* ; then
   # The standard i386 ELF magic and mask; F keeps the interpreter open so it
   # works inside any mount namespace.
   printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
-    > "$binfmt/register" 2>/dev/null || {
-    echo "32-bit tier: cannot register qemu-i386-static with binfmt_misc" >&2; exit 1; }
+    > "$binfmt/register" 2>/dev/null || cannot "cannot register qemu-i386-static with binfmt_misc"
 fi
 if [ -e "$binfmt/qemu-i386" ] && ! grep -qx enabled "$binfmt/qemu-i386"; then
   echo 1 > "$binfmt/qemu-i386"
 fi
-runs_32bit || { echo "32-bit tier: Wine's 32-bit loader still does not start under emulation" >&2; exit 1; }
+runs_32bit || cannot "the loader still does not start under emulation"

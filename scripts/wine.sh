@@ -31,13 +31,18 @@ if [ "${1:-}" = --errors ]; then
 fi
 . "$(dirname "$0")/wine-env.sh"
 export WINEDEBUG="$WINEDEBUG,err+virtual"
-# The Wine loader; its tests put a stand-in here. A 32-bit prefix
+# The Wine loader; its tests put a stand-in here (OSKAVEL_WINE64 for every
+# run, OSKAVEL_WINE32 for those in a 32-bit prefix). A 32-bit prefix
 # (WINEARCH=win32 when made, `#arch=win32` in its registry since) takes
 # Wine's 32-bit loader: the 64-bit one refuses such a prefix.
 wine64="${OSKAVEL_WINE64:-/usr/lib/wine/wine64}"
 if [ -z "${OSKAVEL_WINE64:-}" ] && { [ "${WINEARCH:-}" = win32 ] ||
   prefix_is_32bit "${WINEPREFIX:-$HOME/.wine}"; }; then
-  wine64=/usr/lib/wine/wine
+  wine64="${OSKAVEL_WINE32:-/usr/lib/wine/wine}"
+fi
+if [ ! -f "$wine64" ]; then
+  echo "wine.sh: Wine's loader $wine64 is missing, so ${1:-the program} cannot run" >&2
+  exit 127
 fi
 start_failures=(
   -e 'wine: failed to map the shared user data'

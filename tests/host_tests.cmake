@@ -9,6 +9,7 @@ add_executable(oskavel_tests
   tests/batch_summary_test.cpp
   tests/scenario_file_test.cpp
   tests/standin_test.cpp
+  tests/output_sink_test.cpp
   tests/edition_catalogue_test.cpp
   tests/version_record_report_test.cpp
   tests/system_info_report_test.cpp
@@ -92,6 +93,13 @@ set_tests_properties(windows32_choice PROPERTIES LABELS host)
 add_test(NAME whole_answers
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/whole_answers_test.py)
 set_tests_properties(whole_answers PROPERTIES LABELS host)
+
+# The scripts name what really failed: run.sh's own statuses apart from the
+# program's, a missing Wine named as missing, what Wine's 32-bit loader said,
+# platform names taken only as whole words.
+add_test(NAME named_failures
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/named_failures_test.py)
+set_tests_properties(named_failures PROPERTIES LABELS host)
 
 # A Wine test skips only for "this machine cannot": a typo in a platform
 # list, or a precondition that fails otherwise, fails it.

@@ -2,8 +2,4 @@
 #include "app/program.h"
 #include "platform/output_sink.h"
 
-int wmain(int argc, wchar_t** argv) {
-  const int status = RunProgram(argc, argv);
-  FlushOutput();
-  return status;
-}
+int wmain(int argc, wchar_t** argv) { return FinishOutput(RunProgram(argc, argv)); }

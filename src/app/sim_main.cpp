@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) arguments.push_back(DecodeUtf8(argv[i]));
   const ArgumentVector vector = PointersTo(arguments);
 
-  const int status = RunProgram(vector.count, vector.pointers.data());
-  FlushOutput();
+  const int status = FinishOutput(RunProgram(vector.count, vector.pointers.data()));
   // A case can say which queries a run must never ask: with this set, the
   // platform calls go to standard error, one a line, for it to read.
   if (std::getenv("OSKAVEL_SIM_CALLS") != nullptr) {

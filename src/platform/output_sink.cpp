@@ -8,6 +8,7 @@ constexpr std::size_t BufferSize = 4096;
 // Standard output is one per process, like the C runtime's own stream buffer.
 char pending[BufferSize];
 std::size_t pendingCount = 0;
+bool anyLost = false;
 
 void PutByte(char byte) {
   if (pendingCount == BufferSize) FlushOutput();
@@ -29,8 +30,15 @@ void OutputUnit(Char unit) {
   }
 }
 
-void FlushOutput() {
-  if (pendingCount == 0) return;
-  WriteStandardOutput(pending, pendingCount);
-  pendingCount = 0;
+bool FlushOutput() {
+  if (pendingCount > 0) {
+    if (!WriteStandardOutput(pending, pendingCount)) anyLost = true;
+    pendingCount = 0;
+  }
+  return !anyLost;
+}
+
+int FinishOutput(int status) {
+  const bool delivered = FlushOutput();
+  return status == 0 && !delivered ? 1 : status;
 }

@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """Standard output that cannot take the text: closed, a pipe whose reader is
 gone or goes away after one byte, a full device. The program must neither
-crash nor hang, and its exit status must be the one its run earns (0 for a
-report, a summary line, the help or the usage line; 1 for a run that stops),
-never one caused by the failed writes.
+crash nor hang, and its exit status must say whether its text arrived: the
+one its run earns (0 for a report, a summary line, the help or the usage
+line; 1 for a run that stops) when every byte reached standard output, else
+1. Each case also runs once into a pipe read whole, where it must end with
+the status it earns.
 
 usage: hostile.py host SIM
            the simulator, over scenarios that run normally and that stop
        hostile.py wine PREFIX EXE [--bits 32|64]
            the Windows program under Wine, in an existing prefix, with the
-           answers Wine gives (every course ends with 0 there)
+           answers Wine gives (every course earns 0 there)
 """
 import fcntl
 import os
@@ -27,7 +29,7 @@ WINE_TIMEOUT = 180
 # leaves in many writes and the later ones meet an already broken output.
 LONG_NAME = "x" * 300_000
 
-# (name, scenario text, arguments, expected status)
+# (name, scenario text, arguments, the status the run earns)
 HOST_CASES = [
     ("report", "", [], 0),
     ("summary", "", ["/batch"], 0),
@@ -44,21 +46,19 @@ HOST_CASES = [
 # ".\" repeated in it: a long name for a short path (a 32-bit program does not
 # start from a path that is long itself).
 SINK_BUFFER = 4096
+# The pipe of run_reader_quits takes this much before its reader quits.
+PIPE_ROOM = 4096
 WINE_NAME_PADDING = ".\\" * 350
 
-# (name, arguments, expected status, outputs, started by the long name); each
-# Wine run takes seconds, so only the help meets the reader that quits.
+# (name, arguments, outputs, started by the long name); every course earns 0
+# under Wine. Each Wine run takes seconds, so only the help meets the reader
+# that quits.
+WINE_OUTPUTS = ("closed", "reader gone", "/dev/full")
 WINE_CASES = [
-    ("report", [], 0, ("closed", "reader gone"), False),
-    ("summary", ["/batch"], 0, ("closed", "reader gone"), False),
-    (
-        "help, long name",
-        ["/help"],
-        0,
-        ("closed", "reader gone", "reader quits after one byte"),
-        True,
-    ),
-    ("usage", ["-x"], 0, ("closed", "reader gone"), False),
+    ("report", [], WINE_OUTPUTS, False),
+    ("summary", ["/batch"], WINE_OUTPUTS, False),
+    ("help, long name", ["/help"], (*WINE_OUTPUTS, "reader quits after one byte"), True),
+    ("usage", ["-x"], WINE_OUTPUTS, False),
 ]
 
 
@@ -94,9 +94,10 @@ def run_reader_gone(command, env, timeout):
 def run_reader_quits(command, env, timeout):
     """A pipe whose reader takes one byte and then closes it. The pipe holds
     one page only, so whatever the program writes after its first 4,096 bytes
-    waits for room and meets the closed pipe, however fast it writes."""
+    waits for room and meets the closed pipe, however fast it writes; a text
+    that fits arrives whole."""
     read_end, write_end = os.pipe()
-    fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, 4096)
+    fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, PIPE_ROOM)
     process = subprocess.Popen(
         command, env=env, stdin=subprocess.DEVNULL, stdout=write_end, stderr=subprocess.PIPE
     )
@@ -120,11 +121,12 @@ def run_full(command, env, timeout):
         return run_writing_to(command, env, timeout, full)
 
 
+# Each output, and whether a run that prints this many bytes loses any there.
 OUTPUTS = {
-    "closed": run_closed,
-    "reader gone": run_reader_gone,
-    "reader quits after one byte": run_reader_quits,
-    "/dev/full": run_full,
+    "closed": (run_closed, lambda size: True),
+    "reader gone": (run_reader_gone, lambda size: True),
+    "reader quits after one byte": (run_reader_quits, lambda size: size > PIPE_ROOM),
+    "/dev/full": (run_full, lambda size: True),
 }
 
 
@@ -144,25 +146,42 @@ def check(label, runner, command, env, timeout, expected, clean_stderr):
     return None
 
 
+def check_outputs(fail, name, command, env, timeout, whole_run, earned, outputs, clean_stderr):
+    """One case: its run into a pipe read whole (`whole_run`, its status and
+    text), then a run into each output. Returns the number of runs."""
+    status, text = whole_run
+    fail.check(status == earned, f"{name}, stdout read whole: status {status}, expected {earned}")
+    for output in outputs:
+        runner, loses = OUTPUTS[output]
+        problem = check(
+            f"{name}, stdout {output}",
+            runner,
+            command,
+            env,
+            timeout,
+            1 if loses(len(text)) else earned,
+            clean_stderr,
+        )
+        fail.check(problem is None, problem)
+    return 1 + len(outputs)
+
+
 def host(sim):
     fail = Failures()
     count = 0
     with tempfile.TemporaryDirectory() as folder:
-        for name, scenario, args, expected in HOST_CASES:
+        for name, scenario, args, earned in HOST_CASES:
             path = pathlib.Path(folder) / "case.scenario"
             path.write_text(scenario)
-            for output, runner in OUTPUTS.items():
-                count += 1
-                problem = check(
-                    f"{name}, stdout {output}",
-                    runner,
-                    [sim, str(path), *args],
-                    None,
-                    HOST_TIMEOUT,
-                    expected,
-                    clean_stderr=True,
-                )
-                fail.check(problem is None, problem)
+            command = [sim, str(path), *args]
+            done = subprocess.run(
+                command, stdin=subprocess.DEVNULL, capture_output=True, timeout=HOST_TIMEOUT
+            )
+            fail.check(not done.stderr, f"{name}: wrote to standard error: {done.stderr!r}")
+            whole_run = (done.returncode, done.stdout)
+            count += check_outputs(
+                fail, name, command, None, HOST_TIMEOUT, whole_run, earned, OUTPUTS, True
+            )
     return fail.report(count)
 
 
@@ -176,29 +195,27 @@ def wine(prefix, exe, bits):
     path = wine_env.windows_path(exe)
     folder, _, file_name = path.rpartition("\\")
     by_long_name = ["cmd", "/c", f"{folder}\\{WINE_NAME_PADDING}{file_name}"]
-    # Else the case below could not fail: its text would leave in one write.
-    status, text = wine_env.run(prefix, [*by_long_name, "/help"])
-    count += 1
-    fail.check(
-        status == 0 and len(text) > SINK_BUFFER + 1,
-        f"help by the long name: status {status}, {len(text)} bytes, "
-        f"expected more than {SINK_BUFFER + 1}",
-    )
-    for name, args, expected, outputs, long_name in WINE_CASES:
-        for output in outputs:
-            runner = OUTPUTS[output]
-            count += 1
-            command = [wine_env.WINE_SH, *(by_long_name if long_name else [exe]), *args]
-            problem = check(
-                f"{name}, stdout {output}",
-                runner,
-                command,
-                env,
-                WINE_TIMEOUT,
-                expected,
-                clean_stderr=False,
+    for name, args, outputs, long_name in WINE_CASES:
+        program = [*(by_long_name if long_name else [exe]), *args]
+        status, text = wine_env.run(prefix, program)
+        if long_name:
+            # Else the reader that quits could not fail it: its text would
+            # leave in one write.
+            fail.check(
+                len(text) > SINK_BUFFER + 1,
+                f"{name}: {len(text)} bytes, expected more than {SINK_BUFFER + 1}",
             )
-            fail.check(problem is None, problem)
+        count += check_outputs(
+            fail,
+            name,
+            [wine_env.WINE_SH, *program],
+            env,
+            WINE_TIMEOUT,
+            (status, text),
+            0,
+            outputs,
+            False,
+        )
     return fail.report(count)
 
 

@@ -41,6 +41,14 @@ exec cat "{padding}"
 """
 
 
+def write_windows_program(path):
+    """The head of a Windows program, all that ./run.sh looks at: the MZ
+    header, pointing at the PE signature."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(b"MZ" + bytes(58) + (64).to_bytes(4, "little") + b"PE\0\0")
+    return path
+
+
 def write_script(path, text):
     path.write_text(text)
     path.chmod(0o755)
@@ -96,6 +104,7 @@ def run_sh_tree(shop):
     for name in ("install-deps.sh", "setup-emulation.sh", "build.sh", "make-prefix.sh"):
         shop.recorder(tree / "scripts" / name)
     shop.recorder(tree / "scripts" / "wine.sh", 'echo "the program\'s line"\n')
+    write_windows_program(tree / "given" / "oskavel.exe")
     shop.slow(tree / "scripts" / "answers.sh", SCRIPTS / "set-platform.sh")
     apply = shop.recorder(tree / "scripts" / "apply.sh")
     write_script(
@@ -168,6 +177,8 @@ def check_run_sh(shop, fail):
             key: str(tree / value) if key in ("OSKAVEL_EXE", "OSKAVEL_PREFIXES") else value
             for key, value in env.items()
         }
+        # Any file does for Wine's loader: the stand-in wine.sh starts none.
+        env["OSKAVEL_WINE64"] = str(tree / "run.sh")
         done = shop.run([str(tree / "run.sh"), "/batch"], **env)
         calls = shop.calls()
         where = f"WINEPREFIX={tree / prefix} WINEARCH={arch}"

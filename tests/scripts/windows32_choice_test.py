@@ -2,8 +2,11 @@
 """Who may run a 32-bit Windows, told by the machine: runs-32bit-natively.sh
 blames a binfmt_misc entry only when it is on and claims 32-bit x86
 programs; ./run.sh refuses a 32-bit Windows with status 2 and the reason
-before it installs, builds or starts anything, and the 64-bit build too;
-set-platform.sh never applies a platform to a prefix of the other width.
+before it installs, builds or starts anything, and the 64-bit build too, and
+so every setting it cannot run with (a platform name that is no word, a
+relative prefixes folder, an exe that is no Windows program, whose start
+would put Wine's words on standard output); set-platform.sh never applies a
+platform to a prefix of the other width.
 binfmt_misc is read from stand-in folders, so every case means the same on
 any machine.
 
@@ -91,6 +94,27 @@ RUN_CASES = [
         {"OSKAVEL_BUILD": "win64", "OSKAVEL_WINDOWS": "app-win98"},
         ["cannot run on 'app-win98'", "32-bit programs only"],
     ),
+    (
+        "platform name of two lines",
+        {"OSKAVEL_WINDOWS": "win10\nwin7"},
+        ["Unknown Windows platform $'win10\\nwin7'", "server2022-dc"],
+    ),
+    (
+        "platform name with an escape",
+        {"OSKAVEL_WINDOWS": "win1\\060"},
+        ["Unknown Windows platform 'win1\\060'", "server2022-dc"],
+    ),
+    (
+        "relative prefixes folder",
+        {"OSKAVEL_PREFIXES": "relative/prefixes"},
+        ["OSKAVEL_PREFIXES must be an absolute path", "relative/prefixes"],
+    ),
+    (
+        "exe that is a text file",
+        {"OSKAVEL_EXE": str(ROOT / "README.md")},
+        ["OSKAVEL_EXE is no Windows program", "README.md"],
+    ),
+    ("exe missing", {"OSKAVEL_EXE": "/nonexistent/oskavel.exe"}, ["no Windows program"]),
 ]
 
 

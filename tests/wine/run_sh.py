@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """./run.sh /batch as a user runs it, on 32-bit Windows: a few times on each
 platform, every line the one that the guide's platform table shows, with
-status 0. run.sh takes the build's own exe (OSKAVEL_EXE: it builds nothing,
+status 0; and once into a full device, where the program's own status 1
+for its lost line comes through. run.sh takes the build's own exe (OSKAVEL_EXE: it builds nothing,
 so the build folder that CTest runs in is left alone) and a folder of
 prefixes of its own (OSKAVEL_PREFIXES), made fresh: the first run makes
 its 32-bit prefix as on first use. The prefix's Wine server is ended
@@ -63,7 +64,21 @@ def main():
                     f"{platform}, run {attempt}: status {done.returncode}, line {line!r}, expected 0 and "
                     f"{expected!r}; run.sh said:\n{done.stderr.decode('utf-8', 'replace')}",
                 )
-            print(f"{platform}: {options.runs} runs of ./run.sh /batch")
+            with open("/dev/full", "wb") as full:
+                done = subprocess.run(
+                    [str(ROOT / "run.sh"), "/batch"],
+                    env=dict(env, OSKAVEL_WINDOWS=platform),
+                    stdin=subprocess.DEVNULL,
+                    stdout=full,
+                    stderr=subprocess.PIPE,
+                    timeout=600,
+                )
+            fail.check(
+                done.returncode == 1,
+                f"{platform}, into a full device: status {done.returncode}, expected 1; run.sh "
+                f"said:\n{done.stderr.decode('utf-8', 'replace')}",
+            )
+            print(f"{platform}: {options.runs} runs of ./run.sh /batch, one into a full device")
     finally:
         for prefix in prefixes.glob("run-prefix*"):
             subprocess.run(

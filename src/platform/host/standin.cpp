@@ -258,16 +258,17 @@ HANDLE GetCurrentProcess() {
   return &currentProcess;
 }
 
-void WriteStandardOutput(const char* bytes, std::size_t count) {
+bool WriteStandardOutput(const char* bytes, std::size_t count) {
   if (capture != nullptr) {
     capture->append(bytes, count);
-    return;
+    return true;
   }
   while (count > 0) {
     const ssize_t written = ::write(1, bytes, count);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // closed pipe, full disk: dropped
+    if (written <= 0) return false;  // closed pipe, full disk, no descriptor 1
     bytes += written;
     count -= static_cast<std::size_t>(written);
   }
+  return true;
 }
