@@ -27,11 +27,12 @@ set_tests_properties(sim_scenarios PROPERTIES LABELS host)
 include(${CMAKE_SOURCE_DIR}/tests/hostile/tests.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/format_check/tests.cmake)
 
-# The README's editions table is the program's own output.
-add_test(NAME readme_editions
+# EDITIONS.md, written by hand, says for every product type what the
+# program prints: a changed word of any catalogue row fails, naming the row.
+add_test(NAME editions
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/editions.py $<TARGET_FILE:oskavel-sim>
-          ${CMAKE_SOURCE_DIR}/README.md)
-set_tests_properties(readme_editions PROPERTIES LABELS host)
+          ${CMAKE_SOURCE_DIR}/EDITIONS.md)
+set_tests_properties(editions PROPERTIES LABELS host)
 # So are its example lines of a real Windows and its lists of the words each
 # field of the summary line can be.
 add_test(NAME readme_examples
