@@ -98,3 +98,11 @@ find_program(SHELLCHECK NAMES shellcheck PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME shell_scripts
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/style/shell_scripts.py ${SHELLCHECK} ${CMAKE_SOURCE_DIR})
 set_tests_properties(shell_scripts PROPERTIES LABELS host)
+
+# The program's own tests, apart from those of the scripts and of the tree's
+# style: the fast loop for a change in src/ (ctest -L program). The format
+# checks belong to it, since they compile the program's own format.h.
+get_property(OSKAVEL_HOST_TESTS DIRECTORY PROPERTY TESTS)
+list(FILTER OSKAVEL_HOST_TESTS INCLUDE REGEX "^format_check_")
+set_property(TEST unit sim_scenarios hostile_host editions readme_examples readme_field_words
+  ${OSKAVEL_HOST_TESTS} APPEND PROPERTY LABELS program)
