@@ -102,7 +102,7 @@ set_tests_properties(shell_scripts PROPERTIES LABELS host)
 # The program's own tests, apart from those of the scripts and of the tree's
 # style: the fast loop for a change in src/ (ctest -L program). The format
 # checks belong to it, since they compile the program's own format.h.
-get_property(OSKAVEL_HOST_TESTS DIRECTORY PROPERTY TESTS)
-list(FILTER OSKAVEL_HOST_TESTS INCLUDE REGEX "^format_check_")
+get_property(OSKAVEL_FORMAT_CHECK_TESTS DIRECTORY PROPERTY TESTS)
+list(FILTER OSKAVEL_FORMAT_CHECK_TESTS INCLUDE REGEX "^format_check_")
 set_property(TEST unit sim_scenarios hostile_host editions readme_examples readme_field_words
-  ${OSKAVEL_HOST_TESTS} APPEND PROPERTY LABELS program)
+  ${OSKAVEL_FORMAT_CHECK_TESTS} APPEND PROPERTY LABELS program)
