@@ -150,8 +150,14 @@ def catalogue_problems(rows):
     larger number, each with its hexadecimal number."""
     runs, problems = [], []
     numbers = [row[0] for row in rows]
-    if numbers != [str(n) for n in range(LAST_ROW + 1)] + [BEYOND]:
-        problems.append(f"the rows are not 0 to {LAST_ROW} and '{BEYOND}' in order: {numbers}")
+    expected = [str(n) for n in range(LAST_ROW + 1)] + [BEYOND]
+    if numbers != expected:
+        missing = [n for n in expected if n not in numbers]
+        extra = sorted({n for n in numbers if n not in expected or numbers.count(n) > 1})
+        problems.append(
+            f"the rows are not 0 to {LAST_ROW} and '{BEYOND}' in order: "
+            f"missing {missing}, unknown or twice {extra}"
+        )
     for row in rows:
         if len(row) != 6:
             problems.append(f"the row {row} does not have 6 cells")
