@@ -44,8 +44,11 @@ run_ctest() {
 }
 
 start=$SECONDS
-# The host tests share nothing, and most of their time is the compiler
-# refusing bad formats: they run side by side.
+# The host tests share nothing: they run side by side. About two thirds of
+# their time is the tests of the scripts (tests/scripts), which run the shell
+# scripts case after case over stand-ins (a Wine loader, binfmt_misc
+# folders, producers that pause); the program's own tests (label "program")
+# take a few seconds of it.
 run_ctest host -j"$(nproc)"
 run_ctest host-asan -j"$(nproc)"
 run_ctest fuzz -L fuzz

@@ -1,37 +1,15 @@
 // The summary record, its fill operations and the line.
 #include <gtest/gtest.h>
 
-#include "summary/architecture_word.h"
 #include "summary/batch_fill.h"
 #include "summary/batch_line.h"
+#include "support/architecture_words.h"
 #include "support/capture.h"
 
 namespace {
 
 std::string Line(const BatchData& data) {
   return CapturedOutput([&] { PrintBatchLine(data); });
-}
-
-TEST(BatchData, DefaultsPrintTheTwelveDefaultWords) {
-  const BatchData data;
-  EXPECT_EQ(Line(data), "WKS x86 NT 0 0 0 SP 0 0 WKS _ F\r\n");
-}
-
-TEST(ArchitectureWord, EachKnownNumberAndEveryOther) {
-  const struct {
-    WORD architecture;
-    std::u16string word;
-  } cases[] = {{0, u"x86"},
-               {6, u"ia64"},
-               {9, u"AMD64"},
-               {0xFFFF, u"Unknown"},
-               {5, u"Not recognized"},
-               {12, u"Not recognized"},
-               {1, u"Not recognized"},
-               {0xFFFE, u"Not recognized"}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(std::u16string(ArchitectureWord(c.architecture)), c.word) << c.architecture;
-  }
 }
 
 // Bit 31 marked Windows 9x; the platform word stays NT all the same.
@@ -96,12 +74,8 @@ TEST(ApplyVersionRecord, ASmallerRecordSetsOnlyTheVersionNumbers) {
 // Each view replaces the word before it, x86's 0 included: the record
 // starts at x86, so only a view after another shows that 0 is applied.
 TEST(ApplyArchitecture, EachViewReplacesTheWordBefore) {
-  const struct {
-    WORD architecture;
-    std::u16string word;
-  } views[] = {{9, u"AMD64"}, {0, u"x86"}, {6, u"ia64"}, {0, u"x86"}};
   BatchData data;
-  for (const auto& view : views) {
+  for (const ArchitectureWordCase& view : kArchitectureWords) {
     SYSTEM_INFO info{};
     info.wProcessorArchitecture = view.architecture;
     ApplyArchitecture(data, info);

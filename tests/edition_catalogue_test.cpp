@@ -111,6 +111,12 @@ TEST(EditionCatalogue, EveryRowHasFourNonEmptyWords) {
   }
 }
 
+// The report calls 104 unknown, so no run prints the last row's name; this
+// is the one place that holds it.
+TEST(EditionCatalogue, LastRowIsNamedUndefined) {
+  EXPECT_EQ(std::u16string(EditionCatalogue[LastEditionRow].name), u"Undefined");
+}
+
 // ---- Whole runs ----
 
 // Version 6.1 build 200 with service pack 1.0 in both records.

@@ -28,11 +28,12 @@ set_tests_properties(sim_scenarios PROPERTIES LABELS host)
 include(${CMAKE_SOURCE_DIR}/tests/hostile/tests.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/format_check/tests.cmake)
 
-# The README's editions table is the program's own output.
-add_test(NAME readme_editions
+# EDITIONS.md, written by hand, says for every product type what the
+# program prints: a changed word of any catalogue row fails, naming the row.
+add_test(NAME editions
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/editions.py $<TARGET_FILE:oskavel-sim>
-          ${CMAKE_SOURCE_DIR}/README.md)
-set_tests_properties(readme_editions PROPERTIES LABELS host)
+          ${CMAKE_SOURCE_DIR}/EDITIONS.md)
+set_tests_properties(editions PROPERTIES LABELS host)
 # So are its example lines of a real Windows and its lists of the words each
 # field of the summary line can be.
 add_test(NAME readme_examples
@@ -111,3 +112,11 @@ find_program(SHELLCHECK NAMES shellcheck PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME shell_scripts
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/style/shell_scripts.py ${SHELLCHECK} ${CMAKE_SOURCE_DIR})
 set_tests_properties(shell_scripts PROPERTIES LABELS host)
+
+# The program's own tests, apart from those of the scripts and of the tree's
+# style: the fast loop for a change in src/ (ctest -L program). The format
+# checks belong to it, since they compile the program's own format.h.
+get_property(OSKAVEL_FORMAT_CHECK_TESTS DIRECTORY PROPERTY TESTS)
+list(FILTER OSKAVEL_FORMAT_CHECK_TESTS INCLUDE REGEX "^format_check_")
+set_property(TEST unit sim_scenarios hostile_host editions readme_examples readme_field_words
+  ${OSKAVEL_FORMAT_CHECK_TESTS} APPEND PROPERTY LABELS program)

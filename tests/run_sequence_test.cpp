@@ -184,8 +184,6 @@ TEST(RunSequence, EachStopPrintsOnlyItsMessageAndEndsWithStatusOne) {
   }
 }
 
-// ---- Conditions that do not stop ----
-
 // ---- Courses that go on: the whole output of each ----
 
 // Windows NT 4.0 SP6 server, which has the extended record but neither the
@@ -309,6 +307,8 @@ const GoesOn kGoesOn[] = {
     {"GetNativeSystemInfo missing",
      With(Emulated(), [](StandInScenario& s) { s.present[kGetNativeSystemInfo] = false; }),
      ProcessViewReport, nullptr, "GetNativeSystemInfo"},
+    // A failed call leaves its flag set in the stand-in, so a run that read
+    // it regardless would show the native view.
     {"IsWow64Process fails",
      With(Emulated(),
           [](StandInScenario& s) {

@@ -37,12 +37,20 @@ OSVERSIONINFOEXW Answer() {
   return answer;
 }
 
-enum class Fill { Nothing, Base, Whole };
+// What a failed call leaves in every byte of its out-parameter.
+OSVERSIONINFOEXW Garbage() {
+  OSVERSIONINFOEXW record;
+  std::memset(&record, StandInLeftByFailure, sizeof record);
+  return record;
+}
+
+enum class Fill { Garbage, Base, Whole };
 
 // The handed record after a platform that wrote `fill` of the answer.
 OSVERSIONINFOEXW AfterFill(const OSVERSIONINFOEXW& handed, const OSVERSIONINFOEXW& answer,
                            Fill fill) {
   if (fill == Fill::Whole) return answer;
+  if (fill == Fill::Garbage) return Garbage();
   OSVERSIONINFOEXW record = handed;
   if (fill == Fill::Base) {
     // Everything from the major version to the end of szCSDVersion.
@@ -61,13 +69,13 @@ bool SameBytes(const OSVERSIONINFOEXW& a, const OSVERSIONINFOEXW& b) {
 TEST(StandIn, VersionQueriesGoByTheSizeTheyAreHanded) {
   const struct {
     DWORD size;
-    Fill versionEx;  // Nothing: refused with ERROR_INSUFFICIENT_BUFFER
+    Fill versionEx;  // Garbage: refused with ERROR_INSUFFICIENT_BUFFER
     Fill kernel;
   } cases[] = {
-      {0, Fill::Nothing, Fill::Base},   {275, Fill::Nothing, Fill::Base},
-      {276, Fill::Base, Fill::Base},    {277, Fill::Nothing, Fill::Base},
-      {283, Fill::Nothing, Fill::Base}, {284, Fill::Whole, Fill::Whole},
-      {285, Fill::Nothing, Fill::Base}, {0xFFFFFFFF, Fill::Nothing, Fill::Base},
+      {0, Fill::Garbage, Fill::Base},   {275, Fill::Garbage, Fill::Base},
+      {276, Fill::Base, Fill::Base},    {277, Fill::Garbage, Fill::Base},
+      {283, Fill::Garbage, Fill::Base}, {284, Fill::Whole, Fill::Whole},
+      {285, Fill::Garbage, Fill::Base}, {0xFFFFFFFF, Fill::Garbage, Fill::Base},
   };
   StandInScenario s = TypicalScenario();
   s.versionEx = s.rtlVersion = Answer();
@@ -77,7 +85,7 @@ TEST(StandIn, VersionQueriesGoByTheSizeTheyAreHanded) {
 
     OSVERSIONINFOEXW record = Handed(c.size);
     const BOOL accepted = entry.GetVersionExW(&record);
-    EXPECT_EQ(accepted != FALSE, c.versionEx != Fill::Nothing) << c.size;
+    EXPECT_EQ(accepted != FALSE, c.versionEx != Fill::Garbage) << c.size;
     if (!accepted) {
       EXPECT_EQ(GetLastError(), 122u) << c.size;
     }
@@ -108,8 +116,17 @@ TEST(StandIn, ScriptedFailureOfTheExtendedQueryComesAfterTheSizeCheck) {
     OSVERSIONINFOEXW record = Handed(size);
     EXPECT_FALSE(Functions().GetVersionExW(&record)) << size;
     EXPECT_EQ(GetLastError(), error) << size;
-    EXPECT_TRUE(SameBytes(record, Handed(size))) << size;
+    EXPECT_TRUE(SameBytes(record, Garbage())) << size;
   }
+}
+
+TEST(StandIn, FailedKernelQueryLeavesGarbage) {
+  StandInScenario s = TypicalScenario();
+  s.rtlStatus = static_cast<LONG>(0xC0000001);
+  SetStandIn(s);
+  OSVERSIONINFOEXW record = Handed(284);
+  EXPECT_EQ(Functions().RtlGetVersion(&record), s.rtlStatus);
+  EXPECT_TRUE(SameBytes(record, Garbage()));
 }
 
 TEST(StandIn, ProductInfoAndEmulationQueriesRefuseWhatThePlatformRefuses) {
@@ -119,6 +136,7 @@ TEST(StandIn, ProductInfoAndEmulationQueriesRefuseWhatThePlatformRefuses) {
     BOOL result;
     DWORD error;  // GetLastError afterwards when the call fails
     DWORD written;
+    bool scriptedToFail = false;
   } cases[] = {
       {"GetProductInfo with somewhere to write",
        [](const EntryPoints& e, DWORD& out) { return e.GetProductInfo(10, 0, 0, 0, &out); }, TRUE,
@@ -126,6 +144,9 @@ TEST(StandIn, ProductInfoAndEmulationQueriesRefuseWhatThePlatformRefuses) {
       {"GetProductInfo without",
        [](const EntryPoints& e, DWORD&) { return e.GetProductInfo(10, 0, 0, 0, nullptr); }, FALSE,
        87, 0xCCCC},
+      {"GetProductInfo scripted to fail",
+       [](const EntryPoints& e, DWORD& out) { return e.GetProductInfo(10, 0, 0, 0, &out); }, FALSE,
+       1, 0xA5A5A5A5, true},
       {"IsWow64Process on the current process",
        [](const EntryPoints& e, DWORD& out) {
          BOOL flag = static_cast<BOOL>(out);
@@ -134,6 +155,14 @@ TEST(StandIn, ProductInfoAndEmulationQueriesRefuseWhatThePlatformRefuses) {
          return result;
        },
        TRUE, 0, 1},
+      {"IsWow64Process scripted to fail",
+       [](const EntryPoints& e, DWORD& out) {
+         BOOL flag = static_cast<BOOL>(out);
+         const BOOL result = e.IsWow64Process(GetCurrentProcess(), &flag);
+         out = static_cast<DWORD>(flag);
+         return result;
+       },
+       FALSE, 1, 0xA5A5A5A5, true},
       {"IsWow64Process on another handle",
        [](const EntryPoints& e, DWORD& out) {
          BOOL flag = static_cast<BOOL>(out);
@@ -142,13 +171,17 @@ TEST(StandIn, ProductInfoAndEmulationQueriesRefuseWhatThePlatformRefuses) {
          out = static_cast<DWORD>(flag);
          return result;
        },
-       FALSE, 6, 0xCCCC},
+       FALSE, 6, 0xA5A5A5A5},
   };
   StandInScenario s = TypicalScenario();
   s.productType = 0x1C;  // not the stand-in's default
   s.wow64Flag = TRUE;
   for (const auto& c : cases) {
     SetStandIn(s);
+    if (c.scriptedToFail) {
+      StandIn().productInfoResult = StandIn().wow64Result = FALSE;
+      StandIn().productInfoError = StandIn().wow64Error = 1;
+    }
     DWORD out = 0xCCCC;
     EXPECT_EQ(c.call(Functions(), out), c.result) << c.name;
     if (!c.result) {
@@ -179,7 +212,7 @@ TEST(StandIn, ProductInfoAndEmulationQueriesRecordWhatTheyWereHanded) {
   EXPECT_FALSE(LastWow64Query().currentProcess);
   EXPECT_TRUE(LastWow64Query().flagGiven);
   EXPECT_EQ(LastWow64Query().flagHanded, 7);
-  StandIn().wow64Result = FALSE;  // fails before it would write the flag
+  StandIn().wow64Result = FALSE;  // fails, so nothing is written through the null
   entry.IsWow64Process(GetCurrentProcess(), nullptr);
   EXPECT_TRUE(LastWow64Query().currentProcess);
   EXPECT_FALSE(LastWow64Query().flagGiven);

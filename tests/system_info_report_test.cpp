@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/architecture_words.h"
 #include "support/capture.h"
 
 namespace {
@@ -61,20 +63,13 @@ TEST(PrintSystemInfo, WholeBlock) {
 }
 
 TEST(PrintSystemInfo, ArchitectureNumberHexAndWord) {
-  const struct {
-    WORD architecture;
-    const char* value;
-  } cases[] = {
-      {0, "0 (0x0000, x86)."},
-      {6, "6 (0x0006, ia64)."},
-      {9, "9 (0x0009, AMD64)."},
-      {5, "5 (0x0005, Not recognized)."},
-      {0xFFFF, "65535 (0xFFFF, Unknown)."},
-  };
-  for (const auto& c : cases) {
+  for (const ArchitectureWordCase& c : kArchitectureWords) {
     SYSTEM_INFO info = Machine();
     info.wProcessorArchitecture = c.architecture;
-    EXPECT_EQ(Value(info, kArchitecture), c.value);
+    char number[32];
+    std::snprintf(number, sizeof number, "%u (0x%04X, ", c.architecture, c.architecture);
+    EXPECT_EQ(Value(info, kArchitecture),
+              number + std::string(c.word.begin(), c.word.end()) + ").");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "summary/edition_catalogue.h"
 
+#include <iterator>
+
 #include "platform/ascii_text.h"
 
 namespace {
@@ -14,7 +16,7 @@ constexpr Char HomeServerPurpose[] = WIDE("WHS");
 // letter for letter, so the cells that look like slips (0x0D's detp, 0x11's
 // "SRV_WS", 0x1C's "Ultimeate N", 0x29's "SVR_STD", the "N" of 0x3B-0x40,
 // 0x53's "(0x54)", 0x63's "specfic") are the published words and stay.
-const EditionEntry EditionCatalogue[EditionRows] = {
+const EditionEntry EditionCatalogue[] = {
     /* 0x00 */ {WIDE("Unknown (0)"), WIDE("UNK"), WIDE("UNK"), WIDE("UNK")},
     /* 0x01 */ {WIDE("Ultimate"), WIDE("ULT"), WIDE("_"), WIDE("F")},
     /* 0x02 */ {WIDE("Home Basic"), WIDE("HB"), WIDE("_"), WIDE("F")},
@@ -142,6 +144,8 @@ const EditionEntry EditionCatalogue[EditionRows] = {
     /* 0x67 */ {WIDE("Professional with Media Center"), WIDE("PMC"), WIDE("_"), WIDE("F")},
     /* 0x68 */ {WIDE("Undefined"), WIDE("UNDEF"), WIDE("UNK"), WIDE("UNK")},
 };
+static_assert(std::size(EditionCatalogue) == EditionRows,
+              "the edition catalogue needs one row for each product type from 0 to 104");
 
 void ApplyProductType(BatchData& data, DWORD productType) {
   // Numbers newer than the catalogue share its last row.

@@ -12,8 +12,11 @@ struct EditionEntry {
   const Char* ins;
 };
 
+// One row for each number from 0 to 104. The definition takes its length
+// from its rows and must come to this, so a lost or doubled row does not
+// compile (a declared length would zero-fill a missing last row).
 constexpr DWORD EditionRows = 105;
-extern const EditionEntry EditionCatalogue[EditionRows];
+extern const EditionEntry EditionCatalogue[];
 
 // The row that the summary takes for this number and every larger one; the
 // report prints the edition name only below it and calls the rest unknown.

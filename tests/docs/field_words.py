@@ -5,7 +5,8 @@ product-type number up to 127 (the catalogue ends at 104, and every larger
 number shares its last row) and the largest, over the version record's product
 types on a Windows before Vista (which has no product-type number), and over
 architecture numbers well past the known ones. The words seen for
-each field must be exactly the words the README lists for it.
+each field must be exactly the words the README lists for it; a word the
+README does not list is named with the run that printed it first.
 
 usage: field_words.py SIM README
 """
@@ -24,11 +25,21 @@ FIELDS = ["ppp", "aaa", "PP", "vM", "vm", "bld", "SP", "spvM", "spvm", "detp", "
 NUMBERS = {"vM", "vm", "bld", "spvM", "spvm"}
 
 BELOW_VISTA = "GetVersionExW.dwMajorVersion = 5\nRtlGetVersion.dwMajorVersion = 5\n"
+# (what the run is, its scenario)
 SCENARIOS = (
-    [f"GetProductInfo.type = {number}\n" for number in [*range(128), 0xFFFFFFFF]]
-    + [f"{BELOW_VISTA}RtlGetVersion.wProductType = {kind}\n" for kind in [*range(6), 255]]
+    [
+        (f"product type {number} (0x{number:02X})", f"GetProductInfo.type = {number}\n")
+        for number in [*range(128), 0xFFFFFFFF]
+    ]
     + [
-        f"GetSystemInfo.wProcessorArchitecture = {number}\n"
+        (
+            f"version record product type {kind} before Vista",
+            f"{BELOW_VISTA}RtlGetVersion.wProductType = {kind}\n",
+        )
+        for kind in [*range(6), 255]
+    ]
+    + [
+        (f"architecture {number}", f"GetSystemInfo.wProcessorArchitecture = {number}\n")
         for number in [*range(16), 0xFFFE, 0xFFFF]
     ]
 )
@@ -44,17 +55,18 @@ def line_words(line):
 
 
 def seen_words(sim):
-    seen = {field: set() for field in FIELDS}
-    run = lambda scenario: simulate(sim, scenario, ["/batch"])
+    """{field: {word: the first run that printed it}}"""
+    seen = {field: {} for field in FIELDS}
+    run = lambda scenario: simulate(sim, scenario[1], ["/batch"])
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        for scenario, done in zip(SCENARIOS, pool.map(run, SCENARIOS)):
+        for (what, scenario), done in zip(SCENARIOS, pool.map(run, SCENARIOS)):
             fields = line_words(done.stdout.decode("latin-1"))
             if done.returncode != 0 or fields is None:
                 sys.exit(
-                    f"field_words.py: oskavel-sim printed no summary line for {scenario!r}: {done.stdout!r}"
+                    f"field_words.py: oskavel-sim printed no summary line for {what}: {done.stdout!r}"
                 )
             for field, word in fields.items():
-                seen[field].add(word)
+                seen[field].setdefault(word, what)
     return seen
 
 
@@ -91,15 +103,23 @@ def main():
                 f"the README's table has no row for word {FIELDS.index(field) + 1} ({field})"
             )
         elif field in NUMBERS:
-            if not all(word.isdigit() for word in seen[field]) or shown[field]:
-                problems.append(
-                    f"{field}: a number field, seen {sorted(seen[field])[:5]}, shown {shown[field]}"
-                )
-        elif seen[field] != shown[field]:
-            problems.append(
-                f"{field}: the README lists {sorted(shown[field])}, the program prints "
-                f"{sorted(seen[field])}"
-            )
+            if shown[field]:
+                problems.append(f"{field}: a number field, the README lists words {shown[field]}")
+            problems += [
+                f"{field}: {what} prints {word}, not a number"
+                for word, what in seen[field].items()
+                if not word.isdigit()
+            ]
+        else:
+            problems += [
+                f"{field}: {what} prints {word}, which the README does not list"
+                for word, what in seen[field].items()
+                if word not in shown[field]
+            ]
+            problems += [
+                f"{field}: the README lists {word}, which no run printed"
+                for word in sorted(shown[field] - seen[field].keys())
+            ]
     return Failures(problems).report(
         passed=f"README field words match the program ({len(SCENARIOS)} runs)"
     )

@@ -14,7 +14,10 @@ A case file has three parts:
     the expected output, every line end written as CR LF by the program
 
 Everything after "output:" is the expected output, byte for byte, with each
-line end standing for CR LF.
+line end standing for CR LF. A case about some lines of a long output says
+"output has:" instead: the lines after it must appear in the output exactly
+once, whole lines, byte for byte; the rest of that output is other cases'
+business.
 
 Related cases may share one file as a table: each starts with a line
 "case: NAME" and holds the three parts above; its output ends where the next
@@ -30,6 +33,8 @@ from sim.simulator import simulate
 from support.failures import Failures
 
 CASE_LINE = re.compile(r"^case:[ \t]*(.*)\n", re.MULTILINE)
+WHOLE_OUTPUT = "\noutput:\n"
+SOME_LINES = "\noutput has:\n"
 
 
 def parse(path):
@@ -37,7 +42,7 @@ def parse(path):
     cases = cases_in(path)
     if len(cases) != 1:
         raise ValueError(f"{path.name} holds a table of {len(cases)} cases")
-    return parse_case(cases[0][1])
+    return parse_case(cases[0][1])[:4]
 
 
 def run_case(sim, path):
@@ -47,11 +52,21 @@ def run_case(sim, path):
     return args, status, simulate(sim, scenario, args)
 
 
-def parse_case(text):
+def split_output(text):
+    """(the case's head, its expected output, whether that is some lines
+    only)."""
     # A leading line end lets a case begin with any of its parts.
-    head, sep, output = ("\n" + text).partition("\noutput:\n")
-    if not sep:
-        raise ValueError("no 'output:' line")
+    for marker in (WHOLE_OUTPUT, SOME_LINES):
+        head, sep, output = ("\n" + text).partition(marker)
+        if sep:
+            return head, output, marker == SOME_LINES
+    raise ValueError("no 'output:' or 'output has:' line")
+
+
+def parse_case(text):
+    """(arguments, status, scenario, expected output, whether that output is
+    some lines only)"""
+    head, output, some_lines = split_output(text)
     head, sep, scenario = head.partition("\nscenario:\n")
     if not sep:
         head, scenario = head, ""
@@ -62,7 +77,7 @@ def parse_case(text):
         elif line.startswith("status:"):
             status = int(line[7:])
     expected = output.replace("\n", "\r\n").encode("latin-1")
-    return args, status, scenario, expected
+    return args, status, scenario, expected, some_lines
 
 
 def cases_in(path):
@@ -79,7 +94,7 @@ def cases_in(path):
 
 def never_asked(text):
     """The queries named on the case's "never asked:" line."""
-    head = ("\n" + text).partition("\noutput:\n")[0].partition("\nscenario:\n")[0]
+    head = split_output(text)[0].partition("\nscenario:\n")[0]
     for line in head.splitlines():
         if line.startswith("never asked:"):
             return line[len("never asked:") :].split()
@@ -87,7 +102,7 @@ def never_asked(text):
 
 
 def problems_of(sim, text):
-    args, status, scenario, expected = parse_case(text)
+    args, status, scenario, expected, some_lines = parse_case(text)
     queries = never_asked(text)
     # The simulator then lists the run's platform calls on standard error.
     env = {**os.environ, "OSKAVEL_SIM_CALLS": "1"} if queries else None
@@ -95,7 +110,14 @@ def problems_of(sim, text):
     problems = []
     if run.returncode != status:
         problems.append(f"status {run.returncode}, expected {status}")
-    if run.stdout != expected:
+    if some_lines:
+        times = (b"\r\n" + run.stdout).count(b"\r\n" + expected)
+        if times != 1 or not expected.endswith(b"\r\n"):
+            problems.append(
+                f"the output has {times} times, not once, the lines\n  {expected!r}\n"
+                f"  output: {run.stdout!r}"
+            )
+    elif run.stdout != expected:
         problems.append(f"output differs\n  got:      {run.stdout!r}\n  expected: {expected!r}")
     calls = run.stderr.decode("latin-1").splitlines() if queries else []
     problems += [f"asked {query}" for query in queries if query in calls]

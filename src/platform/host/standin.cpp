@@ -39,6 +39,15 @@ static_assert(BaseRecordSize == 276, "OSVERSIONINFOW is 276 bytes");
 
 void Log(std::string call) { calls.push_back(std::move(call)); }
 
+// A failed call promises nothing about its out-parameters; the pattern it
+// leaves makes a program that reads one anyway print or do what no test
+// expects: an emulation flag that is set, a product type far beyond the
+// catalogue, a version record of nonsense.
+template <typename Out>
+void LeaveGarbage(Out* out) {
+  if (out != nullptr) std::memset(out, StandInLeftByFailure, sizeof *out);
+}
+
 // Where the platform would write through a null pointer, the process dies.
 void RequireWritable(const void* pointer, const char* call) {
   if (pointer != nullptr) return;
@@ -65,7 +74,10 @@ LONG WINAPI StandInRtlGetVersion(OSVERSIONINFOEXW* record) {
   Log("RtlGetVersion");
   RequireWritable(record, "RtlGetVersion");
   versionQueries.push_back({kRtlGetVersion, *record});
-  if (scenario.rtlStatus != 0) return scenario.rtlStatus;
+  if (scenario.rtlStatus != 0) {
+    LeaveGarbage(record);
+    return scenario.rtlStatus;
+  }
   FillVersionRecord(*record, scenario.rtlVersion);
   return 0;
 }
@@ -77,10 +89,12 @@ BOOL WINAPI StandInGetVersionExW(OSVERSIONINFOEXW* record) {
   const DWORD size = record->dwOSVersionInfoSize;
   if (size != BaseRecordSize && size != ExtendedRecordSize) {
     lastError = ErrorInsufficientBuffer;
+    LeaveGarbage(record);
     return FALSE;
   }
   if (!scenario.versionExResult) {
     lastError = scenario.versionExError;
+    LeaveGarbage(record);
     return FALSE;
   }
   FillVersionRecord(*record, scenario.versionEx);
@@ -102,6 +116,7 @@ BOOL WINAPI StandInGetProductInfo(DWORD major, DWORD minor, DWORD spMajor, DWORD
   }
   if (!scenario.productInfoResult) {
     lastError = scenario.productInfoError;
+    LeaveGarbage(productType);
     return FALSE;
   }
   *productType = scenario.productType;
@@ -132,10 +147,12 @@ BOOL WINAPI StandInIsWow64Process(HANDLE process, BOOL* flag) {
   // The only process this stand-in knows is the caller's own.
   if (!ours) {
     lastError = ErrorInvalidHandle;
+    LeaveGarbage(flag);
     return FALSE;
   }
   if (!scenario.wow64Result) {
     lastError = scenario.wow64Error;
+    LeaveGarbage(flag);
     return FALSE;
   }
   RequireWritable(flag, "IsWow64Process");

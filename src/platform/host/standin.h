@@ -29,6 +29,9 @@ constexpr DWORD ErrorInsufficientBuffer = 122;
 constexpr DWORD ErrorModNotFound = 126;
 constexpr DWORD ErrorProcNotFound = 127;
 
+// Every byte of a failed call's out-parameter afterwards (see below).
+constexpr unsigned char StandInLeftByFailure = 0xA5;
+
 struct StandInScenario {
   bool ntdllPresent = true;
   DWORD ntdllError = ErrorModNotFound;
@@ -71,8 +74,8 @@ StandInScenario& StandIn();
 const std::vector<std::string>& StandInCalls();
 
 // The stand-in refuses what the platform refuses:
-// - GetVersionExW fails with ERROR_INSUFFICIENT_BUFFER (122), touching
-//   nothing, unless dwOSVersionInfoSize is 276 (OSVERSIONINFOW) or 284;
+// - GetVersionExW fails with ERROR_INSUFFICIENT_BUFFER (122) unless
+//   dwOSVersionInfoSize is 276 (OSVERSIONINFOW) or 284;
 // - RtlGetVersion fills the fields up to szCSDVersion whatever the size, and
 //   the service pack, suite mask and product type only when it is 284;
 // - GetProductInfo without somewhere to put the number fails with
@@ -80,7 +83,10 @@ const std::vector<std::string>& StandInCalls();
 // - IsWow64Process with any handle but GetCurrentProcess()'s fails with
 //   ERROR_INVALID_HANDLE (6);
 // - a null record or flag pointer that the platform would write through
-//   ends the process with a message, as the access violation would.
+//   ends the process with a message, as the access violation would;
+// - every call that fails, refused or scripted to fail, fills what its
+//   out-parameter points at with the byte StandInLeftByFailure: the platform
+//   promises nothing there, and a caller that reads it anyway shows.
 // And it keeps what the program handed each call, taken as the call began,
 // before it checks or writes anything:
 
