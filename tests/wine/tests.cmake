@@ -156,11 +156,12 @@ if(OSKAVEL_BITS EQUAL 32)
             $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
   set_tests_properties(package_contents PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 
-  # The README's rebuild commands after the build, run on this build folder.
+  # The README's rebuild commands, run on this build's zip and source
+  # archive alone in a scratch folder, give this build's exe and zip.
   add_test(NAME rebuild_commands
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/rebuild_commands.py
-            ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${OSKAVEL_PACKAGE}.zip
-            $<TARGET_FILE:oskavel>)
+            ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+            ${OSKAVEL_VERSION} $<TARGET_FILE:oskavel>)
   set_tests_properties(rebuild_commands PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 endif()
 
