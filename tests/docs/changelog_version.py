@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""One version per build. The changelog's first section is "Unreleased" and
-every later one a release headed "## [X.Y.Z] - YYYY-MM-DD". While
-"Unreleased" lists changes, the build is not a release: its version is
+"""One version per build. The changelog's first section is "Unreleased", if
+it has one, and every other one a release headed "## [X.Y.Z] - YYYY-MM-DD".
+While "Unreleased" lists changes, the build is not a release: its version is
 project()'s with "-dev", and project()'s is newer than every release; once
 it lists none, the build is the release of project()'s version, which must
 be the newest dated section.
@@ -73,15 +73,18 @@ CASES = [
 
 
 def format_problems(text):
+    """[Unreleased] comes first, if there is one (a release may be cut by
+    dating it alone); every other section is a dated release."""
     headings = [line.rstrip() for line in text.splitlines() if line.startswith("## ")]
-    if not headings or headings[0] != UNRELEASED:
-        return [f"the first section must be '{UNRELEASED}', found {headings[:1]}"]
+    if UNRELEASED in headings[1:]:
+        return [f"'{UNRELEASED}' must be the first section, found {headings[:1]}"]
+    releases = headings[1:] if headings[:1] == [UNRELEASED] else headings
     problems = [
         f"'{heading}' is not a release heading '## [X.Y.Z] - YYYY-MM-DD'"
-        for heading in headings[1:]
+        for heading in releases
         if not RELEASE.fullmatch(heading)
     ]
-    if not any(RELEASE.fullmatch(heading) for heading in headings[1:]):
+    if not any(RELEASE.fullmatch(heading) for heading in releases):
         problems.append("no release section")
     return problems
 
