@@ -55,10 +55,10 @@ def tar_bytes(source, top, files, state):
     epoch = int(state["SOURCE_DATE_EPOCH"])
     buffer = io.BytesIO()
     with tarfile.open(fileobj=buffer, mode="w", format=tarfile.PAX_FORMAT) as archive:
-        members = [(path, mode) for path, mode in files]
-        members.append((source_state.SOURCE_STATE_FILE, None))
+        # The state file has no git mode: None marks it.
+        members = sorted([*files, (source_state.SOURCE_STATE_FILE, None)], key=lambda m: m[0])
         folders_made = set()
-        for path, mode in sorted(members):
+        for path, mode in members:
             parts = path.split("/")
             for depth in range(len(parts)):
                 folder = "/".join([top, *parts[:depth]])
