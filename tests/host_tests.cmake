@@ -61,6 +61,13 @@ add_test(NAME changelog_version
           ${CMAKE_COMMAND} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} ${OSKAVEL_VERSION})
 set_tests_properties(changelog_version PROPERTIES LABELS host)
 
+# The source a package is made from: git in a checkout, SOURCE_STATE in an
+# unpacked source archive, SOURCE_DATE_EPOCH over both, and an error, not a
+# guess, where none is known.
+add_test(NAME source_state
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/source_state_test.py)
+set_tests_properties(source_state PROPERTIES LABELS host)
+
 # Every tracked C++ file is as Debian's clang-format writes it with the
 # repository's .clang-format; another clang-format may format differently.
 find_program(CLANG_FORMAT NAMES clang-format PATHS /usr/bin NO_DEFAULT_PATH)
