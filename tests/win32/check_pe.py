@@ -3,7 +3,7 @@
 Windows with nothing beside it, carrying exactly our manifest and a version
 resource that says what it is.
 
-usage: check_pe.py EXE MANIFEST PROJECT_VERSION"""
+usage: check_pe.py EXE MANIFEST BUILD_VERSION     (1.1.0, or 1.1.0-dev between releases)"""
 import sys
 
 import pefile
@@ -33,10 +33,10 @@ def resources_of_kind(pe, kind_id):
     return found
 
 
-def version_problems(pe, project_version):
+def version_problems(pe, build_version):
     """The version resource, read as pefile parses it: one resource, the
-    fixed numbers from the project version, and the string table that the
-    translation names holding exactly the expected strings."""
+    fixed numbers and flags of the build's version, and the string table
+    that the translation names holding exactly the expected strings."""
     resources = resources_of_kind(pe, RT_VERSION)
     if len(resources) != 1 or resources[0][0] != 1:
         return [f"version resources {[name for name, _ in resources]}, expected one with id 1"]
@@ -45,14 +45,14 @@ def version_problems(pe, project_version):
     if not fixed_list:
         return ["version resource has no fixed file info"]
     fixed = fixed_list[0]
-    major, minor, patch, tweak = expected.four_parts(project_version)
+    major, minor, patch, tweak = expected.four_parts(build_version)
     wanted = {
         "Signature": expected.SIGNATURE,
         "FileVersionMS": major << 16 | minor,
         "FileVersionLS": patch << 16 | tweak,
         "ProductVersionMS": major << 16 | minor,
         "ProductVersionLS": patch << 16 | tweak,
-        "FileFlags": 0,
+        "FileFlags": expected.file_flags(build_version),
         "FileOS": expected.FILE_OS,
         "FileType": expected.FILE_TYPE,
         # A file date would be the build's time: two builds would differ.
@@ -80,7 +80,7 @@ def version_problems(pe, project_version):
     if list(tables) != [key]:
         problems.append(f"string tables {list(tables)}, expected [{key!r}]")
     strings = tables.get(key, {})
-    wanted_strings = expected.expected_strings(project_version)
+    wanted_strings = expected.expected_strings(build_version)
     for name in sorted(set(strings) | set(wanted_strings)):
         if strings.get(name) != wanted_strings.get(name):
             problems.append(
@@ -90,7 +90,7 @@ def version_problems(pe, project_version):
 
 
 def main():
-    exe, manifest_path, project_version = sys.argv[1:4]
+    exe, manifest_path, build_version = sys.argv[1:4]
     pe = pefile.PE(exe)
     fail = Failures()
     fail.check(
@@ -122,12 +122,13 @@ def main():
     elif manifests[0][1] != manifest:
         fail.add(f"manifest differs: {manifests[0][1]!r}")
 
-    for problem in version_problems(pe, project_version):
+    for problem in version_problems(pe, build_version):
         fail.add(problem)
 
     print(
         f"{exe}: imports {imports}, {len(manifests)} manifest, "
-        f"version {expected.version_text(project_version)}"
+        f"version {build_version} ({expected.numbers_text(build_version)}, "
+        f"flags {expected.file_flags(build_version):#x})"
     )
     return fail.report()
 

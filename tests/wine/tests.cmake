@@ -108,7 +108,7 @@ if(OSKAVEL_WINE_TESTS)
   # The version resource read back through version.dll, as Windows tools do.
   add_test(NAME wine_version_info
     COMMAND ${PYTHON3} ${WINE_TESTS}/version_info.py --bin ${CMAKE_BINARY_DIR}
-            --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --version ${PROJECT_VERSION}
+            --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --version ${OSKAVEL_VERSION}
             $<TARGET_FILE:oskavel>)
   oskavel_in_prefix(wine_version_info "" ${OSKAVEL_WINE_LABEL})
 
@@ -138,7 +138,7 @@ endif()
 if(OSKAVEL_BITS EQUAL 32)
   add_test(NAME pe_shape
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/check_pe.py
-            $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${PROJECT_VERSION})
+            $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${OSKAVEL_VERSION})
   set_tests_properties(pe_shape PROPERTIES LABELS static)
 
   set(OSKAVEL_TOOLCHAIN ${CMAKE_TOOLCHAIN_FILE})
@@ -152,15 +152,16 @@ if(OSKAVEL_BITS EQUAL 32)
 
   add_test(NAME package_contents
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/package_contents.py
-            ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip
-            $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/README.md)
+            ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_VERSION}
+            $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
   set_tests_properties(package_contents PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 
-  # The README's rebuild commands after the build, run on this build folder.
+  # The README's rebuild commands, run on this build's zip and source
+  # archive alone in a scratch folder, give this build's exe and zip.
   add_test(NAME rebuild_commands
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/rebuild_commands.py
-            ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${OSKAVEL_PACKAGE}.zip
-            $<TARGET_FILE:oskavel>)
+            ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+            ${OSKAVEL_VERSION} $<TARGET_FILE:oskavel>)
   set_tests_properties(rebuild_commands PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 endif()
 
