@@ -69,8 +69,9 @@ target_link_options(empty_console PRIVATE ${OSKAVEL_WINDOWS_LINK})
 set_target_properties(empty_console PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The download: for the shipped 32-bit build only, a zip of the exe, the
-# README, the license, the changelog, the build-info file and their
-# checksums in sha256sum's own format, so that after unzipping
+# README, the editions' reference, the license, the changelog, the
+# build-info file and their checksums in sha256sum's own format, so that
+# after unzipping
 # `sha256sum -c SHA256SUMS` checks what arrived; beside the zip, the source
 # archive it was built from.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
@@ -78,23 +79,27 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(OSKAVEL_SOURCE_ARCHIVE oskavel-${OSKAVEL_VERSION}-src.tar.gz)
   install(TARGETS oskavel RUNTIME DESTINATION .)
 
-  # The README without the markers its tests use, which Notepad would show,
-  # and the build-info file: which source and which Debian packages made
-  # this zip, what a rebuild needs to give the same bytes. Both are written
-  # with CR LF line ends by the scripts themselves.
-  install(CODE "set(OSKAVEL_SHIPPED_README_COMMAND [[${PYTHON3_INTERPRETER}]]
-    [[${CMAKE_SOURCE_DIR}/cmake/shipped_readme.py]] [[${CMAKE_SOURCE_DIR}/README.md]])
+  # The README and the editions' reference without the markers their tests
+  # use, which Notepad would show, and the build-info file: which source and
+  # which Debian packages made this zip, what a rebuild needs to give the
+  # same bytes. All are written with CR LF line ends by the scripts
+  # themselves.
+  install(CODE "set(OSKAVEL_SHIPPED_DOCUMENT_COMMAND [[${PYTHON3_INTERPRETER}]]
+    [[${CMAKE_SOURCE_DIR}/cmake/shipped_readme.py]])
+    set(OSKAVEL_DOCUMENTS_DIR [[${CMAKE_SOURCE_DIR}]])
     set(OSKAVEL_BUILD_INFO_COMMAND [[${PYTHON3_INTERPRETER}]] [[${CMAKE_SOURCE_DIR}/cmake/build_info.py]]
       [[${CMAKE_SOURCE_DIR}]] [[${OSKAVEL_VERSION}]] [[${OSKAVEL_SOURCE_ARCHIVE}]]
       [[${CMAKE_CXX_COMPILER}]] [[${CMAKE_RC_COMPILER}]] [[${CMAKE_COMMAND}]] [[${CMAKE_CPACK_COMMAND}]]
       [[${CMAKE_ROOT}/Modules/CPack.cmake]] [[${CMAKE_MAKE_PROGRAM}]])")
   install(CODE [[
     set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    execute_process(COMMAND ${OSKAVEL_SHIPPED_README_COMMAND} "${dir}/README.md"
-      RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-      message(FATAL_ERROR "The shipped README could not be written (${status})")
-    endif()
+    foreach(name README.md EDITIONS.md)
+      execute_process(COMMAND ${OSKAVEL_SHIPPED_DOCUMENT_COMMAND}
+        "${OSKAVEL_DOCUMENTS_DIR}/${name}" "${dir}/${name}" RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR "The shipped ${name} could not be written (${status})")
+      endif()
+    endforeach()
     list(INSERT OSKAVEL_BUILD_INFO_COMMAND 2 "${dir}/BUILDINFO.txt")
     execute_process(COMMAND ${OSKAVEL_BUILD_INFO_COMMAND} RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
@@ -118,7 +123,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       oskavel_write_crlf("${dir}/${name}" "${text}")
     endforeach()
     set(sums "")
-    foreach(name oskavel.exe README.md LICENSE CHANGELOG.md BUILDINFO.txt)
+    foreach(name oskavel.exe README.md EDITIONS.md LICENSE CHANGELOG.md BUILDINFO.txt)
       file(SHA256 "${dir}/${name}" sum)
       string(APPEND sums "${sum}  ${name}\n")
     endforeach()

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The release holds what was tested and what a rebuild needs. cpack makes
 the zip and, beside it, the source archive. The zip carries exactly the exe
-the other tests ran, the project's README without its test markers, LICENSE,
-CHANGELOG.md, the build-info file, and checksums of all five that
+the other tests ran, the project's README and EDITIONS.md without their
+test markers, LICENSE, CHANGELOG.md, the build-info file, and checksums of
+all six that
 sha256sum -c accepts once the zip is unpacked; its text files have CR LF
 line ends for Notepad. The build-info file names this version, the commit
 and moment of the source and the installed versions of the packages that
@@ -24,8 +25,10 @@ import zipfile
 from support.failures import Failures
 
 DOCUMENTS = ["LICENSE", "CHANGELOG.md"]  # the source tree's, with CR LF ends
-SUMMED = {"oskavel.exe", "README.md", "BUILDINFO.txt", *DOCUMENTS}
-TEXT_FILES = ["README.md", "BUILDINFO.txt", "SHA256SUMS", *DOCUMENTS]
+# Shipped without the marker lines that their tests use.
+MARKED_DOCUMENTS = ["README.md", "EDITIONS.md"]
+SUMMED = {"oskavel.exe", "BUILDINFO.txt", *MARKED_DOCUMENTS, *DOCUMENTS}
+TEXT_FILES = ["BUILDINFO.txt", "SHA256SUMS", *MARKED_DOCUMENTS, *DOCUMENTS]
 EXPECTED = SUMMED | {"SHA256SUMS"}
 # Packages whose versions change the exe's bytes, whichever variant of the
 # compiler is chosen.
@@ -55,24 +58,24 @@ def git(source, *arguments):
     ).stdout
 
 
-def readme_problems(shipped, source_text):
-    """The shipped README is the source's with the marker lines taken out,
+def marked_document_problems(name, shipped, source_text):
+    """A shipped document is the source's with the marker lines taken out,
     no blank line doubled where one went, and nothing else changed."""
     text = shipped.decode("utf-8").replace("\r\n", "\n")
     problems = []
     markers = [line for line in text.splitlines() if line.lstrip().startswith("<!--")]
     if markers:
-        problems.append(f"the zip's README.md shows {len(markers)} test markers: {markers[:2]}")
+        problems.append(f"the zip's {name} shows {len(markers)} test markers: {markers[:2]}")
     source_lines = [
         line
         for line in source_text.splitlines()
         if line.strip() and not line.lstrip().startswith("<!--")
     ]
     if [line for line in text.splitlines() if line.strip()] != source_lines:
-        problems.append("the zip's README.md says more or less than the source's, markers aside")
+        problems.append(f"the zip's {name} says more or less than the source's, markers aside")
     if text.count("\n\n\n") != source_text.count("\n\n\n"):
         problems.append(
-            f"the zip's README.md has {text.count(chr(10) * 3)} double blank lines, "
+            f"the zip's {name} has {text.count(chr(10) * 3)} double blank lines, "
             f"the source {source_text.count(chr(10) * 3)}"
         )
     return problems
@@ -204,10 +207,11 @@ def check(cpack, build_dir, version, tested_exe, source, compiler, work):
         problem = line_end_problem((unpacked / name).read_bytes()) if name in names else None
         if problem:
             problems.append(f"the zip's {name}: {problem}")
-    if "README.md" in names:
-        problems += readme_problems(
-            (unpacked / "README.md").read_bytes(), (source / "README.md").read_text("utf-8")
-        )
+    for name in MARKED_DOCUMENTS:
+        if name in names:
+            problems += marked_document_problems(
+                name, (unpacked / name).read_bytes(), (source / name).read_text("utf-8")
+            )
     if "BUILDINFO.txt" in names:
         build_info = (unpacked / "BUILDINFO.txt").read_text("utf-8").replace("\r\n", "\n")
         problems += build_info_problems(build_info, version, archive_name, source, compiler)
