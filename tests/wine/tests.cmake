@@ -141,6 +141,15 @@ if(OSKAVEL_BITS EQUAL 32)
             $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${PROJECT_VERSION})
   set_tests_properties(pe_shape PROPERTIES LABELS static)
 
+  # The exe's NO_SEH flag stays true: no code in it registers an SEH frame,
+  # while a program that registers one is caught.
+  add_executable(seh_frame_fixture tests/win32/seh_frame_fixture.cpp)
+  set_target_properties(seh_frame_fixture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME pe_no_seh_frames
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/seh_frames.py
+            ${CMAKE_OBJDUMP} $<TARGET_FILE:oskavel> $<TARGET_FILE:seh_frame_fixture>)
+  set_tests_properties(pe_no_seh_frames PROPERTIES LABELS static)
+
   set(OSKAVEL_TOOLCHAIN ${CMAKE_TOOLCHAIN_FILE})
   if(NOT IS_ABSOLUTE "${OSKAVEL_TOOLCHAIN}")
     set(OSKAVEL_TOOLCHAIN ${CMAKE_SOURCE_DIR}/${OSKAVEL_TOOLCHAIN})
