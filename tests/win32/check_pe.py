@@ -116,7 +116,9 @@ def mitigation_problems(pe):
     have = pe.OPTIONAL_HEADER.DllCharacteristics
     for name, why in REQUIRED_FLAGS.items():
         if not have & flag(name):
-            problems.append(f"DllCharacteristics {have:#06x} lacks {name} ({flag(name):#06x}): {why}")
+            problems.append(
+                f"DllCharacteristics {have:#06x} lacks {name} ({flag(name):#06x}): {why}"
+            )
     for name, why in FORBIDDEN_FLAGS.items():
         if have & flag(name):
             problems.append(f"DllCharacteristics {have:#06x} has {name} ({flag(name):#06x}): {why}")

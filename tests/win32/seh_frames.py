@@ -51,9 +51,7 @@ def frame_problems(objdump, exe):
         if mnemonic != "mov" or not read or int(read.group(1), 16) == 0:
             problems.append(f"{exe} at {address}: {instruction}")
     pe = pefile.PE(exe, fast_load=True)
-    pe.parse_data_directories(
-        directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"]]
-    )
+    pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"]])
     for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []):
         for imported in entry.imports:
             name = (imported.name or b"").decode()
