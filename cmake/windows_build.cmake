@@ -75,6 +75,7 @@ set_target_properties(empty_console PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_
 # arrived.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   install(TARGETS oskavel RUNTIME DESTINATION .)
+  install(SCRIPT cmake/sign_exe.cmake)  # before the sums, so that they are of the exe that ships
   # The text files go out with CR LF line ends, which every Notepad shows as
   # lines (before Windows 10 1809 it shows LF text as one long line); the
   # source tree keeps LF. The sums are of the installed copies, so the file
