@@ -87,8 +87,9 @@ fi
 work=$(mktemp -d "$exe.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 signed=$work/$name
-log=$("${sign[@]}" -in "$exe" -out "$signed" 2>&1 <<<"${OSKAVEL_SIGN_PASSWORD:-}") ||
-  fail "osslsigncode said: $log"
+if ! log=$("${sign[@]}" -in "$exe" -out "$signed" 2>&1 <<<"${OSKAVEL_SIGN_PASSWORD:-}"); then
+  fail "osslsigncode said: ${log#"${log%%[![:space:]]*}"}"
+fi
 chmod --reference="$exe" "$signed"
 mv "$signed" "$exe"
 echo "sign-exe.sh: signed $name (Authenticode, SHA-256)${timestamp:+, time-stamped by $timestamp}"

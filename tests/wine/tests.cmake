@@ -165,6 +165,13 @@ if(OSKAVEL_BITS EQUAL 32)
             $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/README.md)
   set_tests_properties(package_contents PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 
+  # The signing step with a throwaway authority and key: signed, verified,
+  # refused, and packed into the zip before its sums.
+  add_test(NAME signing
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signing.py
+            ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip $<TARGET_FILE:oskavel>)
+  set_tests_properties(signing PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
+
   # The README's rebuild commands after the build, run on this build folder.
   add_test(NAME rebuild_commands
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/rebuild_commands.py

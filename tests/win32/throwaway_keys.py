@@ -1,0 +1,104 @@
+"""A certificate authority and a code-signing certificate made for one test
+run with openssl, in the run's own folder, so that the signing step can be
+tried as a publisher would use it without any key living in the project."""
+import pathlib
+import subprocess
+from dataclasses import dataclass
+
+PASSWORD = "throwaway password"
+SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
+SIGN_EXE = SCRIPTS / "sign-exe.sh"
+
+# What a publisher's code-signing certificate carries: for signing only,
+# and for code.
+SIGNER_EXTENSIONS = """basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature
+extendedKeyUsage = codeSigning
+"""
+
+
+@dataclass
+class Keys:
+    ca: pathlib.Path  # the authority's certificate, which verification trusts
+    other_ca: pathlib.Path  # an authority that issued nothing here
+    cert: pathlib.Path  # the signer's certificate, PEM
+    key: pathlib.Path  # its key, PEM, no password
+    pkcs12: pathlib.Path  # both, with the authority's, under PASSWORD
+    password_file: pathlib.Path
+
+
+def openssl(words, *more, cwd):
+    """Runs openssl with the blank-separated `words`, then `more` as they are."""
+    args = [*words.split(), *more]
+    done = subprocess.run(["openssl", *args], cwd=cwd, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise SystemExit(f"FAIL openssl {' '.join(args)}: {done.stderr.strip()}")
+
+
+def authority(folder, name, subject):
+    openssl(
+        f"req -x509 -newkey rsa:2048 -nodes -days 2 -keyout {name}.key -out {name}.pem",
+        *("-subj", f"/CN={subject}", "-addext", "basicConstraints=critical,CA:TRUE"),
+        *("-addext", "keyUsage=critical,keyCertSign,cRLSign"),
+        cwd=folder,
+    )
+    return folder / f"{name}.pem"
+
+
+def make(folder):
+    """Makes the authorities, the signer's certificate and its key in
+    `folder`; returns where they are."""
+    folder = pathlib.Path(folder)
+    ca = authority(folder, "ca", "Throwaway test authority")
+    other_ca = authority(folder, "other-ca", "Unrelated test authority")
+    (folder / "signer.cnf").write_text(SIGNER_EXTENSIONS)
+    (folder / "password").write_text(PASSWORD + "\n")
+    openssl(
+        "req -newkey rsa:2048 -nodes -keyout signer.key -out signer.csr",
+        *("-subj", "/CN=Throwaway Oskavel publisher"),
+        cwd=folder,
+    )
+    openssl(
+        "x509 -req -in signer.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2"
+        " -extfile signer.cnf -out signer.pem",
+        cwd=folder,
+    )
+    openssl(
+        "pkcs12 -export -in signer.pem -inkey signer.key -certfile ca.pem"
+        " -passout file:password -out signer.p12",
+        cwd=folder,
+    )
+    return Keys(
+        ca=ca,
+        other_ca=other_ca,
+        cert=folder / "signer.pem",
+        key=folder / "signer.key",
+        pkcs12=folder / "signer.p12",
+        password_file=folder / "password",
+    )
+
+
+def sign(exe, args=(), env=None):
+    """Runs the signing step on `exe` in place; returns the finished run."""
+    return subprocess.run([str(SIGN_EXE), *args, str(exe)], capture_output=True, text=True, env=env)
+
+
+def verify(exe, ca):
+    """osslsigncode's verdict on `exe` against the authority `ca`: (passed,
+    what it said)."""
+    done = subprocess.run(
+        ["osslsigncode", "verify", "-CAfile", str(ca), "-in", str(exe)],
+        capture_output=True,
+        text=True,
+    )
+    return done.returncode == 0, done.stdout + done.stderr
+
+
+def remove_signature(signed, unsigned):
+    done = subprocess.run(
+        ["osslsigncode", "remove-signature", "-in", str(signed), "-out", str(unsigned)],
+        capture_output=True,
+        text=True,
+    )
+    if done.returncode != 0:
+        raise SystemExit(f"FAIL osslsigncode remove-signature {signed}: {done.stdout}{done.stderr}")
