@@ -11,7 +11,6 @@ the mode of the other build outputs.
 
 usage: signing.py CPACK BUILD_DIR ZIP_NAME TESTED_EXE"""
 import hashlib
-import os
 import pathlib
 import shutil
 import subprocess
@@ -28,14 +27,6 @@ SIGNED_LINE = "sign-exe.sh: signed oskavel.exe"
 UNSIGNED_LINE = "sign-exe.sh: oskavel.exe left unsigned: no key given"
 # Nothing that listens: a time-stamp server that cannot be reached.
 DEAD_SERVER = "http://127.0.0.1:9/"
-
-
-def clean_environment(**settings):
-    """This process's environment without any key of the developer's, and
-    with `settings`."""
-    env = {key: value for key, value in os.environ.items() if not key.startswith("OSKAVEL_SIGN_")}
-    env.update({key: str(value) for key, value in settings.items()})
-    return env
 
 
 def ways_of_giving_the_key(keys):
@@ -84,7 +75,7 @@ def check_signing(fail, exe, keys, work):
         copy = work / f"way{index}" / "oskavel.exe"
         copy.parent.mkdir()
         shutil.copy(exe, copy)
-        done = throwaway_keys.sign(copy, args, clean_environment(**settings))
+        done = throwaway_keys.sign(copy, args, throwaway_keys.environment(**settings))
         if not fail.check(
             done.returncode == 0 and SIGNED_LINE in done.stdout,
             f"{what}: sign-exe.sh exited with {done.returncode}: {done.stdout}{done.stderr}",
@@ -139,7 +130,7 @@ def check_refusals(fail, exe, keys, work):
     copy.parent.mkdir()
     for what, args, settings in wrong_ways(keys):
         shutil.copy(exe, copy)
-        done = throwaway_keys.sign(copy, args, clean_environment(**settings))
+        done = throwaway_keys.sign(copy, args, throwaway_keys.environment(**settings))
         fail.check(
             done.returncode != 0 and "oskavel.exe not signed" in done.stderr,
             f"{what}: sign-exe.sh exited with {done.returncode}, saying {done.stderr!r}",
@@ -151,7 +142,7 @@ def check_refusals(fail, exe, keys, work):
         )
         print(f"{what}: refused, {done.stderr.strip().splitlines()[0]}")
     shutil.copy(exe, copy)
-    done = throwaway_keys.sign(copy, [], clean_environment())
+    done = throwaway_keys.sign(copy, [], throwaway_keys.environment())
     fail.check(
         done.returncode == 0 and UNSIGNED_LINE in done.stdout and copy.read_bytes() == unsigned,
         f"without a key: status {done.returncode}, {done.stdout!r}, exe changed: "
@@ -176,7 +167,7 @@ def package(cpack, build_dir, zip_name, folder, env):
 
 
 def check_signed_package(fail, cpack, build_dir, zip_name, exe, keys, work):
-    env = clean_environment(
+    env = throwaway_keys.environment(
         OSKAVEL_SIGN_PKCS12=keys.pkcs12, OSKAVEL_SIGN_PASSWORD_FILE=keys.password_file
     )
     done, made = package(cpack, build_dir, zip_name, work / "signed-package", env)
@@ -215,14 +206,16 @@ def check_signed_package(fail, cpack, build_dir, zip_name, exe, keys, work):
 def check_other_packages(fail, cpack, build_dir, zip_name, keys, work):
     """No key: an unsigned zip, saying so, with the outputs' mode. A key
     given wrongly: no zip at all."""
-    done, made = package(cpack, build_dir, zip_name, work / "unsigned-package", clean_environment())
+    done, made = package(
+        cpack, build_dir, zip_name, work / "unsigned-package", throwaway_keys.environment()
+    )
     if fail.check(
         done.returncode == 0 and made and UNSIGNED_LINE in done.stdout,
         f"cpack without a key exited with {done.returncode}, made {made}: {done.stdout}",
     ):
         mode = made.stat().st_mode & 0o777
         fail.check(mode == 0o644, f"the unsigned zip has mode {mode:#o}, not 0o644")
-    env = clean_environment(OSKAVEL_SIGN_PKCS12=keys.pkcs12, OSKAVEL_SIGN_PASSWORD="wrong")
+    env = throwaway_keys.environment(OSKAVEL_SIGN_PKCS12=keys.pkcs12, OSKAVEL_SIGN_PASSWORD="wrong")
     done, made = package(cpack, build_dir, zip_name, work / "refused-package", env)
     fail.check(
         done.returncode != 0 and made is None,

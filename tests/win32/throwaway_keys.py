@@ -1,6 +1,7 @@
 """A certificate authority and a code-signing certificate made for one test
 run with openssl, in the run's own folder, so that the signing step can be
 tried as a publisher would use it without any key living in the project."""
+import os
 import pathlib
 import subprocess
 from dataclasses import dataclass
@@ -78,9 +79,23 @@ def make(folder):
     )
 
 
+def environment(**settings):
+    """This process's environment without any key of the developer's, and
+    with `settings`."""
+    env = {key: value for key, value in os.environ.items() if not key.startswith("OSKAVEL_SIGN_")}
+    env.update({key: str(value) for key, value in settings.items()})
+    return env
+
+
 def sign(exe, args=(), env=None):
-    """Runs the signing step on `exe` in place; returns the finished run."""
-    return subprocess.run([str(SIGN_EXE), *args, str(exe)], capture_output=True, text=True, env=env)
+    """Runs the signing step on `exe` in place, with the environment `env`
+    or else one that names no key; returns the finished run."""
+    return subprocess.run(
+        [str(SIGN_EXE), *map(str, args), str(exe)],
+        capture_output=True,
+        text=True,
+        env=env if env is not None else environment(),
+    )
 
 
 def verify(exe, ca):

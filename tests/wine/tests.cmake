@@ -111,6 +111,13 @@ if(OSKAVEL_WINE_TESTS)
             --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --version ${PROJECT_VERSION}
             $<TARGET_FILE:oskavel>)
   oskavel_in_prefix(wine_version_info "" ${OSKAVEL_WINE_LABEL})
+  # The shipped exe, signed with a throwaway key, runs as the unsigned one.
+  if(OSKAVEL_BITS EQUAL 32)
+    add_test(NAME wine_signed_exe
+      COMMAND ${PYTHON3} ${WINE_TESTS}/signed_exe.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
+              --bits ${OSKAVEL_BITS} win10 $<TARGET_FILE:oskavel>)
+    oskavel_in_prefix(wine_signed_exe "" ${OSKAVEL_WINE_LABEL})
+  endif()
 
   # The product on a 32-bit Windows, in a 32-bit prefix: where the kernel
   # runs no 32-bit programs natively, every one of these is skipped, saying
