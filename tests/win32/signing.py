@@ -29,8 +29,9 @@ UNSIGNED_LINE = "sign-exe.sh: oskavel.exe left unsigned: no key given"
 DEAD_SERVER = "http://127.0.0.1:9/"
 
 
-def ways_of_giving_the_key(keys):
+def ways_of_giving_the_key(keys, time_stamp_url):
     """(what, arguments, environment) for each way a publisher gives a key."""
+    password = throwaway_keys.PASSWORD
     return [
         (
             "a PKCS#12 file and a password file as arguments",
@@ -40,12 +41,21 @@ def ways_of_giving_the_key(keys):
         (
             "a PKCS#12 file and its password in the environment",
             [],
-            {"OSKAVEL_SIGN_PKCS12": keys.pkcs12, "OSKAVEL_SIGN_PASSWORD": throwaway_keys.PASSWORD},
+            {"OSKAVEL_SIGN_PKCS12": keys.pkcs12, "OSKAVEL_SIGN_PASSWORD": password},
         ),
         (
             "a certificate and its key in the environment",
             [],
             {"OSKAVEL_SIGN_CERT": keys.cert, "OSKAVEL_SIGN_KEY": keys.key},
+        ),
+        (
+            "a PKCS#12 file, its password and a time-stamp server in the environment",
+            [],
+            {
+                "OSKAVEL_SIGN_PKCS12": keys.pkcs12,
+                "OSKAVEL_SIGN_PASSWORD": password,
+                "OSKAVEL_SIGN_TIMESTAMP_URL": time_stamp_url,
+            },
         ),
     ]
 
@@ -69,9 +79,14 @@ def wrong_ways(keys):
 
 def check_signing(fail, exe, keys, work):
     """Signs a copy of `exe` each way; returns one signed copy."""
+    with throwaway_keys.time_stamp_server(keys) as url:
+        return sign_each_way(fail, exe, keys, url, work)
+
+
+def sign_each_way(fail, exe, keys, time_stamp_url, work):
     unsigned = exe.read_bytes()
     signed = None
-    for index, (what, args, settings) in enumerate(ways_of_giving_the_key(keys)):
+    for index, (what, args, settings) in enumerate(ways_of_giving_the_key(keys, time_stamp_url)):
         copy = work / f"way{index}" / "oskavel.exe"
         copy.parent.mkdir()
         shutil.copy(exe, copy)
@@ -83,6 +98,11 @@ def check_signing(fail, exe, keys, work):
             continue
         passed, said = throwaway_keys.verify(copy, keys.ca)
         fail.check(passed, f"{what}: the signed exe does not verify against its authority: {said}")
+        time_stamped = "Timestamp Server Signature verification: ok" in said
+        fail.check(
+            time_stamped == ("OSKAVEL_SIGN_TIMESTAMP_URL" in settings),
+            f"{what}: the signature is {'' if time_stamped else 'not '}time-stamped",
+        )
         passed, said = throwaway_keys.verify(copy, keys.other_ca)
         fail.check(not passed, f"{what}: the signed exe verifies against an unrelated authority")
         stripped = copy.with_name("stripped.exe")
