@@ -160,7 +160,8 @@ def check_refusals(fail, exe, keys, work):
             sorted(p.name for p in copy.parent.iterdir()) == ["oskavel.exe"],
             f"{what}: left {sorted(p.name for p in copy.parent.iterdir())}",
         )
-        print(f"{what}: refused, {done.stderr.strip().splitlines()[0]}")
+        said = done.stderr.strip().splitlines() or ["(nothing)"]
+        print(f"{what}: status {done.returncode}, {said[0]}")
     shutil.copy(exe, copy)
     done = throwaway_keys.sign(copy, [], throwaway_keys.environment())
     fail.check(
