@@ -5,8 +5,8 @@ signs the exe so that it verifies against that authority and no other, one
 changed byte breaks the signature, and taking the signature off gives back
 the unsigned exe byte for byte, as putting the signature on the unsigned
 exe gives the signed one: what keeps a signed release comparable with a
-rebuild. A key given wrongly stops the step with the exe
-untouched; no key leaves it unsigned, saying so. The zip that cpack makes
+rebuild. A key given wrongly stops the step with the exe untouched; no key
+leaves it unsigned, saying so. The zip that cpack makes
 with a key holds the signed exe and SHA256SUMS its digest, and the zip keeps
 the mode of the other build outputs.
 
