@@ -21,8 +21,8 @@ set(OSKAVEL_WINDOWS_COMPILE -fno-exceptions -fno-rtti -municode -Os)
 set(OSKAVEL_WINDOWS_LINK -municode -static -static-libgcc -static-libstdc++ -s
     -Wl,--no-insert-timestamp -Wl,--tsaware)
 # The 32-bit image registers no SEH frame (tests/win32/seh_frames.py keeps
-# that true), so it says so and no handler can be planted in it. The 64-bit
-# one unwinds through its SEH tables.
+# that true), so its header says so, and Windows calls no exception handler
+# that points into it. The 64-bit one unwinds through its SEH tables.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   list(APPEND OSKAVEL_WINDOWS_LINK -Wl,--no-seh)
 endif()
