@@ -24,7 +24,7 @@ RT_VERSION = 16
 REQUIRED_FLAGS = {
     "DYNAMIC_BASE": "Windows would load it at a fixed address (no ASLR)",
     "NX_COMPAT": "its data pages would run as code where DEP is opt-in",
-    "NO_SEH": "a SafeSEH rule would flag it, and a planted handler could be called",
+    "NO_SEH": "a SafeSEH rule would flag it, and Windows could call a handler pointing into it",
     "TERMINAL_SERVER_AWARE": "a terminal server would run it under compatibility shims",
 }
 # Would keep the exe of a release without a signature from loading at all.
