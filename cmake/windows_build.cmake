@@ -24,7 +24,13 @@ configure_file(src/app/oskavel_version.h.in generated/oskavel_version.h @ONLY)
 # process, so speed gained in our code cannot show, while -O3 adds 9 KiB.
 set(OSKAVEL_WINDOWS_COMPILE -fno-exceptions -fno-rtti -municode -Os)
 set(OSKAVEL_WINDOWS_LINK -municode -static -static-libgcc -static-libstdc++ -s
-    -Wl,--no-insert-timestamp)
+    -Wl,--no-insert-timestamp -Wl,--tsaware)
+# The 32-bit image registers no SEH frame (tests/win32/seh_frames.py keeps
+# that true), so its header says so, and Windows calls no exception handler
+# that points into it. The 64-bit one unwinds through its SEH tables.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  list(APPEND OSKAVEL_WINDOWS_LINK -Wl,--no-seh)
+endif()
 
 add_executable(oskavel
   ${OSKAVEL_CORE_SOURCES}
@@ -71,13 +77,13 @@ set_target_properties(empty_console PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_
 # The download: for the shipped 32-bit build only, a zip of the exe, the
 # README, the editions' reference, the license, the changelog, the
 # build-info file and their checksums in sha256sum's own format, so that
-# after unzipping
-# `sha256sum -c SHA256SUMS` checks what arrived; beside the zip, the source
-# archive it was built from.
+# after unzipping `sha256sum -c SHA256SUMS` checks what arrived; beside the
+# zip, the source archive it was built from.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(OSKAVEL_PACKAGE oskavel-${OSKAVEL_VERSION}-win32)
   set(OSKAVEL_SOURCE_ARCHIVE oskavel-${OSKAVEL_VERSION}-src.tar.gz)
   install(TARGETS oskavel RUNTIME DESTINATION .)
+  install(SCRIPT cmake/sign_exe.cmake)  # before the sums, so that they are of the exe that ships
 
   # The README and the editions' reference without the markers their tests
   # use, which Notepad would show, and the build-info file: which source and

@@ -111,6 +111,13 @@ if(OSKAVEL_WINE_TESTS)
             --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --version ${OSKAVEL_VERSION}
             $<TARGET_FILE:oskavel>)
   oskavel_in_prefix(wine_version_info "" ${OSKAVEL_WINE_LABEL})
+  # The shipped exe, signed with a throwaway key, runs as the unsigned one.
+  if(OSKAVEL_BITS EQUAL 32)
+    add_test(NAME wine_signed_exe
+      COMMAND ${PYTHON3} ${WINE_TESTS}/signed_exe.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
+              --bits ${OSKAVEL_BITS} win10 $<TARGET_FILE:oskavel>)
+    oskavel_in_prefix(wine_signed_exe "" ${OSKAVEL_WINE_LABEL})
+  endif()
 
   # The product on a 32-bit Windows, in a 32-bit prefix: where the kernel
   # runs no 32-bit programs natively, every one of these is skipped, saying
@@ -141,6 +148,15 @@ if(OSKAVEL_BITS EQUAL 32)
             $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${OSKAVEL_VERSION})
   set_tests_properties(pe_shape PROPERTIES LABELS static)
 
+  # The exe's NO_SEH flag stays true: no code in it registers an SEH frame,
+  # while a program that registers one is caught.
+  add_executable(seh_frame_fixture tests/win32/seh_frame_fixture.cpp)
+  set_target_properties(seh_frame_fixture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME pe_no_seh_frames
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/seh_frames.py
+            ${CMAKE_OBJDUMP} $<TARGET_FILE:oskavel> $<TARGET_FILE:seh_frame_fixture>)
+  set_tests_properties(pe_no_seh_frames PROPERTIES LABELS static)
+
   set(OSKAVEL_TOOLCHAIN ${CMAKE_TOOLCHAIN_FILE})
   if(NOT IS_ABSOLUTE "${OSKAVEL_TOOLCHAIN}")
     set(OSKAVEL_TOOLCHAIN ${CMAKE_SOURCE_DIR}/${OSKAVEL_TOOLCHAIN})
@@ -155,6 +171,13 @@ if(OSKAVEL_BITS EQUAL 32)
             ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_VERSION}
             $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
   set_tests_properties(package_contents PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
+
+  # The signing step with a throwaway authority and key: signed, verified,
+  # refused, and packed into the zip before its sums.
+  add_test(NAME signing
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signing.py
+            ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip $<TARGET_FILE:oskavel>)
+  set_tests_properties(signing PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 
   # The README's rebuild commands, run on this build's zip and source
   # archive alone in a scratch folder, give this build's exe and zip.
