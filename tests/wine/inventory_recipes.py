@@ -155,25 +155,27 @@ def check_machines(fail, options, tools, share):
 
 def check_unwritable_shares(fail, options, tools, base):
     """A share the row cannot reach: status 1, the recipe's words on
-    stderr, and the machine's earlier file as it was, nothing beside it."""
+    stderr, and the machine's earlier file, if any, as it was, with nothing
+    beside it."""
     computer = "PC-ONE"
     folder, _ = machine_folder(options, tools, "-unwritable", None)
     earlier = {f"{computer}.txt": row(computer)}
-    for kind in share_folders.KINDS:
-        share_path = base / f"share_{kind}"
-        with share_folders.unwritable_share(kind, share_path, earlier) as share:
+    # The kind of share, and the files that an earlier run left there.
+    cases = [("missing", {}), ("read-only", earlier), ("full", earlier), ("full", {})]
+    for index, (kind, left) in enumerate(cases):
+        label = f"a {kind} share {'holding its earlier file' if left else 'without a file of it'}"
+        with share_folders.unwritable_share(kind, base / f"share{index}", left) as share:
             if share is None:
                 continue
             status, output, said = run_machine(options, tools, 9, computer, folder, share)
             words = f"inventory: could not write the row of {computer} to {wine_env.windows_path(share)}"
-            left = {path.name: path.read_bytes() for path in share.glob(f"{computer}.*")}
-            expected_left = {} if kind == "missing" else earlier
+            found = {path.name: path.read_bytes() for path in share.glob(f"{computer}.*")}
             fail.check(
-                status == 1 and output == "" and words in said and left == expected_left,
-                f"inventory into a {kind} share: status {status}, printed {output!r}, "
-                f"said {said!r}, left {left}; expected 1, {words!r} and {expected_left}",
+                status == 1 and output == "" and words in said and found == left,
+                f"inventory into {label}: status {status}, printed {output!r}, said {said!r}, "
+                f"left {found}; expected 1, {words!r} and {left}",
             )
-            print(f"inventory into a {kind} share: status {status}, {recipe_words(said)}")
+            print(f"inventory into {label}: status {status}, {recipe_words(said)}")
 
 
 def read_table(table):
@@ -208,7 +210,7 @@ def check_table(fail, options, tools, share, latest, base):
         return
     rows = read_table(table)
     fail.check(rows[:1] == [HEADER], f"the table's header is {rows[:1]}, not {HEADER}")
-    machines = {row[0]: row for row in rows[1:]}
+    machines = {row[0] if row else "": row for row in rows[1:]}
     fail.check(
         len(rows) - 1 == len(machines) == len(latest),
         f"the table has {len(rows) - 1} rows for {sorted(machines)}, expected one for each of {sorted(latest)}",
@@ -217,7 +219,7 @@ def check_table(fail, options, tools, share, latest, base):
         got = machines.get(computer, [])
         kept = (share / f"{computer}.txt").read_bytes().decode("latin-1")
         fail.check(
-            got[2:] == words and got[1].strip() != "" and got == read_table_line(kept),
+            got[2:] == words and got[1:2] != [""] and got == read_table_line(kept),
             f"{computer}'s row is {got}, expected its file's {kept!r} with the words {words}",
         )
     print(
@@ -236,6 +238,7 @@ def check_table_stops(fail, options, tools, share, base):
     files either."""
     decoy = options.system32 / "oskavel-notes.txt"
     decoy.write_bytes(row("OSKAVEL-NOTES"))
+    (options.system32 / "inventory.csv").unlink(missing_ok=True)
     cases = [
         ("no share", base / "no_share", base / "stops.csv", "cannot enter the share"),
         (
