@@ -67,7 +67,7 @@ UNTRUSTED = [
         ),
     ),
     ("PC-PLUS.txt", row("PC-PLUS", words=WORDS.replace("10,0,", "+10,0,"))),
-    ("PC-MINUS.txt", row("PC-MINUS", date="-1+2")),
+    ("PC-MINUS.txt", row("PC-MINUS", date="-12/12/2026")),
     ("PC-AT.txt", row("PC-AT", words=WORDS.replace("PRO", "@SUM(A1)"))),
     ("PC-TWO-ROWS.txt", row("PC-TWO-ROWS") * 2),
     ("PC-BLANK-LINE.txt", row("PC-BLANK-LINE") + b"\r\n"),
