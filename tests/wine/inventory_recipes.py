@@ -208,6 +208,8 @@ def check_table(fail, options, tools, share, latest, base):
     )
     if not fail.check(table.exists(), "inventory-table wrote no table beside the planted files"):
         return
+    beside = sorted(path.name for path in base.glob(f"{table.name}.*"))
+    fail.check(beside == [], f"inventory-table left {beside} beside the table")
     rows = read_table(table)
     fail.check(rows[:1] == [HEADER], f"the table's header is {rows[:1]}, not {HEADER}")
     machines = {row[0] if row else "": row for row in rows[1:]}
