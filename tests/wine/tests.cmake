@@ -93,7 +93,10 @@ if(OSKAVEL_WINE_TESTS)
   oskavel_in_prefix(wine_recipes "" ${OSKAVEL_WINE_LABEL})
   # The README's batch files where admins run them: far from the current
   # folder, without the exe, against the registry's ServerLevels, UBR and
-  # version name, and across machines into one table.
+  # version name, and across machines into one table, also into shares that
+  # a row cannot reach and from files that the table must not trust. Where
+  # the test may mount a filesystem, it mounts small ones for a full and a
+  # read-only share.
   add_test(NAME wine_admin_recipes
     COMMAND ${PYTHON3} ${WINE_TESTS}/admin_recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --readme ${CMAKE_SOURCE_DIR}/README.md win11-24h2)
