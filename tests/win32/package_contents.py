@@ -22,6 +22,7 @@ import tarfile
 import tempfile
 import zipfile
 
+from support import unsigned_build
 from support.failures import Failures
 
 DOCUMENTS = ["LICENSE", "CHANGELOG.md"]  # the source tree's, with CR LF ends
@@ -179,6 +180,7 @@ def check(cpack, build_dir, version, tested_exe, source, compiler, work):
         cwd=work,
         capture_output=True,
         text=True,
+        env=unsigned_build.environment(),
     )
     if done.returncode != 0:
         sys.stdout.write(done.stdout + done.stderr)

@@ -12,7 +12,6 @@ between releases the test runs them with the build's X.Y.Z-dev instead.
 
 usage: rebuild_commands.py README CPACK BUILD_DIR PROJECT_VERSION BUILD_VERSION TESTED_EXE"""
 import hashlib
-import os
 import pathlib
 import re
 import shutil
@@ -22,6 +21,7 @@ import tempfile
 import time
 import zipfile
 
+from support import unsigned_build
 from support.failures import Failures
 
 COMMANDS = re.compile(r"<!-- rebuild: commands -->\n```sh\n(.*?)```", re.DOTALL)
@@ -79,7 +79,9 @@ def check(commands, cpack, build_dir, project_version, build_version, tested_exe
         f"the zip's SHA256SUMS does not list the tested exe's digest {sha256(tested_exe)}",
     )
     script = "\n".join([f"version={build_version}", *commands[1:]])
-    environment = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+    environment = {
+        k: v for k, v in unsigned_build.environment().items() if k != "SOURCE_DATE_EPOCH"
+    }
     started = time.monotonic()
     done = subprocess.run(
         ["bash", "-euo", "pipefail", "-c", script],

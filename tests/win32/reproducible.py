@@ -18,6 +18,7 @@ import tempfile
 import time
 import zipfile
 
+from support import unsigned_build
 from support.failures import Failures
 
 
@@ -36,7 +37,7 @@ def run(step, builder, cwd=None):
         capture_output=True,
         text=True,
         umask=builder["umask"],
-        env={**os.environ, "TZ": builder["TZ"]},
+        env=unsigned_build.environment(TZ=builder["TZ"]),
     )
     if done.returncode != 0:
         sys.stdout.write(done.stdout + done.stderr)

@@ -9,6 +9,8 @@ import subprocess
 import threading
 from dataclasses import dataclass
 
+from support.unsigned_build import environment
+
 PASSWORD = "throwaway password"
 SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
 SIGN_EXE = SCRIPTS / "sign-exe.sh"
@@ -137,14 +139,6 @@ def time_stamp_server(keys):
     finally:
         server.shutdown()
         server.server_close()
-
-
-def environment(**settings):
-    """This process's environment without any key of the developer's, and
-    with `settings`."""
-    env = {key: value for key, value in os.environ.items() if not key.startswith("OSKAVEL_SIGN_")}
-    env.update({key: str(value) for key, value in settings.items()})
-    return env
 
 
 def sign(exe, args=(), env=None):
