@@ -52,6 +52,7 @@ def make_download(cpack, build_dir, version, work):
         cwd=work,
         capture_output=True,
         text=True,
+        env=unsigned_build.environment(),
     )
     shutil.rmtree(work / "_CPack_Packages", ignore_errors=True)
     if done.returncode != 0:
