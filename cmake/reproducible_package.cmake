@@ -1,6 +1,9 @@
-# Run by CPack once the zip is made: restamps it with the commit's time, so
-# that the same commit gives the same download wherever and whenever it is
-# packed. SOURCE_DATE_EPOCH, when set, names the moment instead.
+# Run by CPack once the zip is made: restamps it with the source's moment,
+# so that the same source gives the same download wherever and whenever it
+# is packed, and writes the source archive beside it. The moment is the
+# commit's time in a git checkout, the one the archive carries in an
+# unpacked source archive, and SOURCE_DATE_EPOCH when that is set
+# (cmake/source_state.py).
 
 # A zip that could not be restamped is removed, so that no download made
 # from the moment of packing is left where the fixed one belongs.
@@ -9,25 +12,35 @@ function(oskavel_package_failed message)
   message(FATAL_ERROR "${message}")
 endfunction()
 
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-else()
-  execute_process(COMMAND git -C "${CPACK_OSKAVEL_SOURCE_DIR}" log -1 --format=%ct
-    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_VARIABLE git_error
-    RESULT_VARIABLE git_status)
-  if(NOT git_status EQUAL 0)
-    oskavel_package_failed("No commit time for the package's entries (git: ${git_status} ${git_error}); "
-      "set SOURCE_DATE_EPOCH to the release's moment in seconds since 1970.")
-  endif()
+set(scripts "${CPACK_OSKAVEL_SOURCE_DIR}/cmake")
+execute_process(COMMAND "${CPACK_OSKAVEL_PYTHON}" "${scripts}/source_state.py" "${CPACK_OSKAVEL_SOURCE_DIR}"
+  OUTPUT_VARIABLE state ERROR_VARIABLE state_error RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT state MATCHES "\nSOURCE_DATE_EPOCH ([0-9]+)\n")
+  oskavel_package_failed("No moment for the package's entries: ${state_error}")
 endif()
-if(NOT epoch MATCHES "^[0-9]+$")
-  oskavel_package_failed("SOURCE_DATE_EPOCH must be whole seconds since 1970, not '${epoch}'")
-endif()
+set(epoch "${CMAKE_MATCH_1}")
 
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  execute_process(COMMAND "${CPACK_OSKAVEL_PYTHON}" "${CPACK_OSKAVEL_SOURCE_DIR}/cmake/reproducible_zip.py"
+  execute_process(COMMAND "${CPACK_OSKAVEL_PYTHON}" "${scripts}/reproducible_zip.py"
     "${package}" "${epoch}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     oskavel_package_failed("Could not restamp ${package}")
   endif()
 endforeach()
+
+# The source archive comes from git's list of tracked files: an unpacked
+# archive, which has no git, rebuilds the exe and the zip but not itself.
+# CPack still holds the zip in its own folder; the archive goes straight to
+# where CPack puts the zip next.
+set(archive "${CPACK_PACKAGE_DIRECTORY}/${CPACK_OSKAVEL_SOURCE_ARCHIVE}")
+if(NOT state MATCHES "\norigin git\n")
+  file(REMOVE "${archive}")
+  message(STATUS "No source archive: ${CPACK_OSKAVEL_SOURCE_DIR} is not a git checkout")
+else()
+  execute_process(COMMAND "${CPACK_OSKAVEL_PYTHON}" "${scripts}/source_archive.py"
+    "${CPACK_OSKAVEL_SOURCE_DIR}" "${archive}" "${CPACK_OSKAVEL_SOURCE_TOP}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    oskavel_package_failed("Could not write the source archive ${archive}")
+  endif()
+  message(STATUS "Source archive ${archive} generated.")
+endif()

@@ -8,6 +8,7 @@ the exe inside it.
 usage: reproducible_zip.py ZIP EPOCH_SECONDS"""
 import os
 import pathlib
+import shutil
 import sys
 import tempfile
 import time
@@ -57,6 +58,9 @@ def main():
     os.close(handle)
     try:
         rewrite(package, name, epoch)
+        # mkstemp makes the file readable to its owner alone; the zip keeps
+        # the mode CPack gave it, as the builder's umask sets every output.
+        shutil.copymode(package, name)
         os.replace(name, package)
     finally:
         if os.path.exists(name):

@@ -11,6 +11,11 @@ foreach(part MAJOR MINOR PATCH TWEAK)
     message(FATAL_ERROR "version part ${part} = ${OSKAVEL_VERSION_${part}} does not fit a version resource")
   endif()
 endforeach()
+if(OSKAVEL_PRERELEASE)
+  set(OSKAVEL_VERSION_FLAGS VS_FF_PRERELEASE)
+else()
+  set(OSKAVEL_VERSION_FLAGS 0)
+endif()
 configure_file(src/app/oskavel_version.h.in generated/oskavel_version.h @ONLY)
 
 # No exceptions, no RTTI, the runtime linked in: the exe needs nothing but
@@ -19,7 +24,13 @@ configure_file(src/app/oskavel_version.h.in generated/oskavel_version.h @ONLY)
 # process, so speed gained in our code cannot show, while -O3 adds 9 KiB.
 set(OSKAVEL_WINDOWS_COMPILE -fno-exceptions -fno-rtti -municode -Os)
 set(OSKAVEL_WINDOWS_LINK -municode -static -static-libgcc -static-libstdc++ -s
-    -Wl,--no-insert-timestamp)
+    -Wl,--no-insert-timestamp -Wl,--tsaware)
+# The 32-bit image registers no SEH frame (tests/win32/seh_frames.py keeps
+# that true), so its header says so, and Windows calls no exception handler
+# that points into it. The 64-bit one unwinds through its SEH tables.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  list(APPEND OSKAVEL_WINDOWS_LINK -Wl,--no-seh)
+endif()
 
 add_executable(oskavel
   ${OSKAVEL_CORE_SOURCES}
@@ -64,11 +75,43 @@ target_link_options(empty_console PRIVATE ${OSKAVEL_WINDOWS_LINK})
 set_target_properties(empty_console PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The download: for the shipped 32-bit build only, a zip of the exe, the
-# README, the license, the changelog and their checksums in sha256sum's own
-# format, so that after unzipping `sha256sum -c SHA256SUMS` checks what
-# arrived.
+# README, the editions' reference, the license, the changelog, the
+# build-info file and their checksums in sha256sum's own format, so that
+# after unzipping `sha256sum -c SHA256SUMS` checks what arrived; beside the
+# zip, the source archive it was built from.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(OSKAVEL_PACKAGE oskavel-${OSKAVEL_VERSION}-win32)
+  set(OSKAVEL_SOURCE_ARCHIVE oskavel-${OSKAVEL_VERSION}-src.tar.gz)
   install(TARGETS oskavel RUNTIME DESTINATION .)
+  install(SCRIPT cmake/sign_exe.cmake)  # before the sums, so that they are of the exe that ships
+
+  # The README and the editions' reference without the markers their tests
+  # use, which Notepad would show, and the build-info file: which source and
+  # which Debian packages made this zip, what a rebuild needs to give the
+  # same bytes. All are written with CR LF line ends by the scripts
+  # themselves.
+  install(CODE "set(OSKAVEL_SHIPPED_DOCUMENT_COMMAND [[${PYTHON3_INTERPRETER}]]
+    [[${CMAKE_SOURCE_DIR}/cmake/shipped_readme.py]])
+    set(OSKAVEL_DOCUMENTS_DIR [[${CMAKE_SOURCE_DIR}]])
+    set(OSKAVEL_BUILD_INFO_COMMAND [[${PYTHON3_INTERPRETER}]] [[${CMAKE_SOURCE_DIR}/cmake/build_info.py]]
+      [[${CMAKE_SOURCE_DIR}]] [[${OSKAVEL_VERSION}]] [[${OSKAVEL_SOURCE_ARCHIVE}]]
+      [[${CMAKE_CXX_COMPILER}]] [[${CMAKE_RC_COMPILER}]] [[${CMAKE_COMMAND}]] [[${CMAKE_CPACK_COMMAND}]]
+      [[${CMAKE_ROOT}/Modules/CPack.cmake]] [[${CMAKE_MAKE_PROGRAM}]])")
+  install(CODE [[
+    set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    foreach(name README.md EDITIONS.md)
+      execute_process(COMMAND ${OSKAVEL_SHIPPED_DOCUMENT_COMMAND}
+        "${OSKAVEL_DOCUMENTS_DIR}/${name}" "${dir}/${name}" RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR "The shipped ${name} could not be written (${status})")
+      endif()
+    endforeach()
+    list(INSERT OSKAVEL_BUILD_INFO_COMMAND 2 "${dir}/BUILDINFO.txt")
+    execute_process(COMMAND ${OSKAVEL_BUILD_INFO_COMMAND} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "BUILDINFO.txt could not be written (${status})")
+    endif()
+  ]])
   # The text files go out with CR LF line ends, which every Notepad shows as
   # lines (before Windows 10 1809 it shows LF text as one long line); the
   # source tree keeps LF. The sums are of the installed copies, so the file
@@ -81,32 +124,30 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       file(WRITE "${path}" "${text}")
     endfunction()
     set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    foreach(name README.md LICENSE CHANGELOG.md)
+    foreach(name LICENSE CHANGELOG.md)
       file(READ "${OSKAVEL_SOURCE_DIR}/${name}" text)
       oskavel_write_crlf("${dir}/${name}" "${text}")
     endforeach()
     set(sums "")
-    foreach(name oskavel.exe README.md LICENSE CHANGELOG.md)
+    foreach(name oskavel.exe README.md EDITIONS.md LICENSE CHANGELOG.md BUILDINFO.txt)
       file(SHA256 "${dir}/${name}" sum)
       string(APPEND sums "${sum}  ${name}\n")
     endforeach()
     oskavel_write_crlf("${dir}/SHA256SUMS" "${sums}")
   ]])
 
-  set(OSKAVEL_VERSION ${PROJECT_VERSION})
-  if(NOT OSKAVEL_VERSION)
-    set(OSKAVEL_VERSION 1.0.0)  # until project() names one
-  endif()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME oskavel)
   set(CPACK_PACKAGE_VERSION ${OSKAVEL_VERSION})
-  set(OSKAVEL_PACKAGE oskavel-${OSKAVEL_VERSION}-win32)
   set(CPACK_PACKAGE_FILE_NAME ${OSKAVEL_PACKAGE})
   # The files at the top of the zip, where sha256sum -c expects them.
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-  # Entry times, order and modes fixed after CPack has made the zip.
+  # Entry times, order and modes fixed after CPack has made the zip, and
+  # the source archive written beside it.
   set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/reproducible_package.cmake)
   set(CPACK_OSKAVEL_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+  set(CPACK_OSKAVEL_SOURCE_ARCHIVE ${OSKAVEL_SOURCE_ARCHIVE})
+  set(CPACK_OSKAVEL_SOURCE_TOP oskavel-${OSKAVEL_VERSION})
   set(CPACK_OSKAVEL_PYTHON ${PYTHON3_INTERPRETER})  # the interpreter alone: CPack passes it on whole
   include(CPack)
 endif()

@@ -62,11 +62,19 @@ add_test(NAME wine_start_again
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/starting_again_test.py)
 set_tests_properties(wine_start_again PROPERTIES LABELS host)
 
-# The changelog's newest release is the version being built.
+# The build's version follows the changelog: X.Y.Z-dev while it lists
+# unreleased changes, X.Y.Z, its newest release, once it lists none.
 add_test(NAME changelog_version
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/changelog_version.py
-          ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${PROJECT_VERSION})
+          ${CMAKE_COMMAND} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} ${OSKAVEL_VERSION})
 set_tests_properties(changelog_version PROPERTIES LABELS host)
+
+# The source a package is made from: git in a checkout, SOURCE_STATE in an
+# unpacked source archive, SOURCE_DATE_EPOCH over both, and an error, not a
+# guess, where none is known.
+add_test(NAME source_state
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/source_state_test.py)
+set_tests_properties(source_state PROPERTIES LABELS host)
 
 # Every tracked C++ file is as Debian's clang-format writes it with the
 # repository's .clang-format; another clang-format may format differently.

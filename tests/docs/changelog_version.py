@@ -1,43 +1,173 @@
 #!/usr/bin/python3
-"""The changelog names the release being built: its first section is
-"Unreleased", every later section is a release headed "## [X.Y.Z] - YYYY-MM-DD",
-and the newest release is the version in CMake's project().
+"""One version per build. The changelog's first section is "Unreleased", if
+it has one, and every other one a release headed "## [X.Y.Z] - YYYY-MM-DD".
+While "Unreleased" lists changes, the build is not a release: its version is
+project()'s with "-dev", and project()'s is newer than every release; once
+it lists none, the build is the release of project()'s version, which must
+be the newest dated section.
 
-usage: changelog_version.py CHANGELOG PROJECT_VERSION"""
+The build's version comes from cmake/release_version.cmake: it is checked
+here for this changelog, and run on small changelogs for both states and
+for the disagreements that must stop the configure.
+
+usage: changelog_version.py CMAKE SOURCE_DIR PROJECT_VERSION BUILD_VERSION"""
 import pathlib
 import re
+import subprocess
 import sys
+import tempfile
 
 from support.failures import Failures
 
 RELEASE = re.compile(r"## \[(\d+(?:\.\d+)*)\] - \d{4}-\d{2}-\d{2}")
+UNRELEASED = "## [Unreleased]"
+DERIVED = re.compile(r"-- version (\S+) prerelease ([01])")
+
+OLD_RELEASE = "## [1.0.0] - 2026-12-12\n\n### Added\n\n- The first release.\n"
+# (what the changelog says, project()'s version, the build's version and
+# pre-release flag, or None and words of the error that stops the configure)
+CASES = [
+    (
+        "changes waiting: a pre-release of the next version",
+        f"# Changelog\n\n{UNRELEASED}\n\n### Added\n\n- Something new.\n\n{OLD_RELEASE}",
+        "1.1.0",
+        ("1.1.0-dev", "1"),
+    ),
+    (
+        "changes waiting, listed with '*', in a file with CR LF line ends",
+        f"{UNRELEASED}\n\n* Something new.\n\n{OLD_RELEASE}".replace("\n", "\r\n"),
+        "1.1.0",
+        ("1.1.0-dev", "1"),
+    ),
+    (
+        "cut: the section is dated and an empty one opened above it",
+        f"{UNRELEASED}\n\n### Added\n\n## [1.1.0] - 2026-12-13\n\n- Something new.\n\n{OLD_RELEASE}",
+        "1.1.0",
+        ("1.1.0", "0"),
+    ),
+    (
+        "cut without a new [Unreleased] section",
+        f"# Changelog\n\n## [1.1.0] - 2026-12-13\n\n- Something new.\n\n{OLD_RELEASE}",
+        "1.1.0",
+        ("1.1.0", "0"),
+    ),
+    (
+        "nothing waiting, but project() names a version never released",
+        f"{UNRELEASED}\n\n{OLD_RELEASE}",
+        "1.1.0",
+        "newest release section is 1.0.0 while project() says 1.1.0",
+    ),
+    (
+        "changes waiting, but project() still names the last release",
+        f"{UNRELEASED}\n\n- Something new.\n\n{OLD_RELEASE}",
+        "1.0.0",
+        "1.0.0 is already released",
+    ),
+    (
+        "nothing waiting and no release at all",
+        f"# Changelog\n\n{UNRELEASED}\n",
+        "0.1.0",
+        "no dated release section",
+    ),
+]
 
 
-def problems_in(text, project_version):
+def format_problems(text):
+    """[Unreleased] comes first, if there is one (a release may be cut by
+    dating it alone); every other section is a dated release."""
     headings = [line.rstrip() for line in text.splitlines() if line.startswith("## ")]
-    if not headings or headings[0] != "## [Unreleased]":
-        return [f"the first section must be '## [Unreleased]', found {headings[:1]}"]
+    if UNRELEASED in headings[1:]:
+        return [f"'{UNRELEASED}' must be the first section, found {headings[:1]}"]
+    releases = headings[1:] if headings[:1] == [UNRELEASED] else headings
     problems = [
         f"'{heading}' is not a release heading '## [X.Y.Z] - YYYY-MM-DD'"
-        for heading in headings[1:]
+        for heading in releases
         if not RELEASE.fullmatch(heading)
     ]
-    releases = [RELEASE.fullmatch(heading) for heading in headings[1:]]
-    if not releases:
+    if not any(RELEASE.fullmatch(heading) for heading in releases):
         problems.append("no release section")
-    elif releases[0] and releases[0].group(1) != project_version:
+    return problems
+
+
+def unreleased_entries(text):
+    """The list items of the [Unreleased] section."""
+    section = text.split(UNRELEASED + "\n", 1)[1] if UNRELEASED + "\n" in text else ""
+    section = section.split("\n## ", 1)[0]
+    return [line for line in section.splitlines() if line.startswith(("- ", "* "))]
+
+
+def state_problems(text, project_version, build_version):
+    """This changelog's state and the version the build took from it."""
+    releases = [m.group(1) for m in map(RELEASE.fullmatch, text.splitlines()) if m]
+    newest = releases[0] if releases else None
+    if unreleased_entries(text):
+        expected = f"{project_version}-dev"
+        problems = (
+            [f"project() says {project_version}, already released: raise it to the next release"]
+            if project_version in releases
+            else []
+        )
+    else:
+        expected = project_version
+        problems = (
+            []
+            if newest == project_version
+            else [f"a release of {project_version}, but the newest release section is {newest}"]
+        )
+    if build_version != expected:
         problems.append(
-            f"the newest release is {releases[0].group(1)}, but project() says "
-            f"{project_version}: a release needs its changelog section"
+            f"the build's version is {build_version}, expected {expected} "
+            f"({'changes' if unreleased_entries(text) else 'no changes'} under [Unreleased])"
         )
     return problems
 
 
+def derived(cmake, script, changelog, project_version):
+    """What the configure makes of a changelog: (version, flag) or the error."""
+    done = subprocess.run(
+        [cmake, f"-DCHANGELOG={changelog}", f"-DPROJECT_VERSION={project_version}", "-P", script],
+        capture_output=True,
+        text=True,
+    )
+    found = DERIVED.search(done.stdout)
+    if done.returncode == 0 and found:
+        return found.groups()
+    # CMake wraps its error messages: the words are matched across lines.
+    return " ".join((done.stdout + done.stderr).split()) or f"status {done.returncode}"
+
+
+def case_problems(cmake, script, work):
+    problems = []
+    for index, (name, text, project_version, wanted) in enumerate(CASES):
+        changelog = work / f"case{index}.md"
+        changelog.write_bytes(text.encode())
+        answer = derived(cmake, script, changelog, project_version)
+        if isinstance(wanted, tuple):
+            ok = answer == wanted
+        else:
+            ok = isinstance(answer, str) and wanted in answer
+        if not ok:
+            problems.append(f"{name}: the configure gives {answer!r}, expected {wanted!r}")
+    return problems
+
+
 def main():
-    changelog, project_version = pathlib.Path(sys.argv[1]), sys.argv[2]
-    problems = problems_in(changelog.read_text(encoding="utf-8"), project_version)
-    return Failures(f"{changelog.name}: {problem}" for problem in problems).report(
-        passed=f"{changelog.name}: newest release {project_version}, as project() says"
+    if len(sys.argv) != 5:
+        print(__doc__.rstrip(), file=sys.stderr)
+        return 2
+    cmake, source, project_version, build_version = sys.argv[1:5]
+    changelog = pathlib.Path(source) / "CHANGELOG.md"
+    text = changelog.read_text(encoding="utf-8")
+    fail = Failures(f"{changelog.name}: {p}" for p in format_problems(text))
+    for problem in state_problems(text, project_version, build_version):
+        fail.add(f"{changelog.name}: {problem}")
+    with tempfile.TemporaryDirectory(prefix="oskavel-changelog-") as work:
+        script = str(pathlib.Path(source) / "cmake" / "release_version.cmake")
+        for problem in case_problems(cmake, script, pathlib.Path(work)):
+            fail.add(problem)
+    return fail.report(
+        passed=f"{changelog.name}: this build is {build_version}; "
+        f"{len(CASES)} small changelogs give the expected versions and errors"
     )
 
 

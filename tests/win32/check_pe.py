@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The shipped exe's shape: a 32-bit console program that loads on a stock
 Windows with nothing beside it, carrying exactly our manifest and a version
-resource that says what it is.
+resource that says what it is, and every mitigation its header can promise:
+ASLR with the relocations it needs, DEP, no SEH handlers, terminal-server
+aware, and no page that is both writable and executable or shared writable.
 
-usage: check_pe.py EXE MANIFEST PROJECT_VERSION"""
+usage: check_pe.py EXE MANIFEST BUILD_VERSION     (1.1.0, or 1.1.0-dev between releases)"""
 import sys
 
 import pefile
@@ -17,6 +19,16 @@ from support.failures import Failures
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "ntdll.dll"}
 RT_MANIFEST = 24
 RT_VERSION = 16
+
+# What the header must promise, and why a build that lost it is wrong.
+REQUIRED_FLAGS = {
+    "DYNAMIC_BASE": "Windows would load it at a fixed address (no ASLR)",
+    "NX_COMPAT": "its data pages would run as code where DEP is opt-in",
+    "NO_SEH": "a SafeSEH rule would flag it, and Windows could call a handler pointing into it",
+    "TERMINAL_SERVER_AWARE": "a terminal server would run it under compatibility shims",
+}
+# Would keep the exe of a release without a signature from loading at all.
+FORBIDDEN_FLAGS = {"FORCE_INTEGRITY": "Windows refuses to load it unless it is signed"}
 
 
 def resources_of_kind(pe, kind_id):
@@ -33,10 +45,10 @@ def resources_of_kind(pe, kind_id):
     return found
 
 
-def version_problems(pe, project_version):
+def version_problems(pe, build_version):
     """The version resource, read as pefile parses it: one resource, the
-    fixed numbers from the project version, and the string table that the
-    translation names holding exactly the expected strings."""
+    fixed numbers and flags of the build's version, and the string table
+    that the translation names holding exactly the expected strings."""
     resources = resources_of_kind(pe, RT_VERSION)
     if len(resources) != 1 or resources[0][0] != 1:
         return [f"version resources {[name for name, _ in resources]}, expected one with id 1"]
@@ -45,14 +57,14 @@ def version_problems(pe, project_version):
     if not fixed_list:
         return ["version resource has no fixed file info"]
     fixed = fixed_list[0]
-    major, minor, patch, tweak = expected.four_parts(project_version)
+    major, minor, patch, tweak = expected.four_parts(build_version)
     wanted = {
         "Signature": expected.SIGNATURE,
         "FileVersionMS": major << 16 | minor,
         "FileVersionLS": patch << 16 | tweak,
         "ProductVersionMS": major << 16 | minor,
         "ProductVersionLS": patch << 16 | tweak,
-        "FileFlags": 0,
+        "FileFlags": expected.file_flags(build_version),
         "FileOS": expected.FILE_OS,
         "FileType": expected.FILE_TYPE,
         # A file date would be the build's time: two builds would differ.
@@ -80,7 +92,7 @@ def version_problems(pe, project_version):
     if list(tables) != [key]:
         problems.append(f"string tables {list(tables)}, expected [{key!r}]")
     strings = tables.get(key, {})
-    wanted_strings = expected.expected_strings(project_version)
+    wanted_strings = expected.expected_strings(build_version)
     for name in sorted(set(strings) | set(wanted_strings)):
         if strings.get(name) != wanted_strings.get(name):
             problems.append(
@@ -89,8 +101,50 @@ def version_problems(pe, project_version):
     return problems
 
 
+def flag(name):
+    return pefile.DLL_CHARACTERISTICS["IMAGE_DLLCHARACTERISTICS_" + name]
+
+
+def section_flag(name):
+    return pefile.SECTION_CHARACTERISTICS["IMAGE_SCN_MEM_" + name]
+
+
+def mitigation_problems(pe):
+    """What the header promises against what it must, and whether the
+    sections and relocations let Windows keep those promises."""
+    problems = []
+    have = pe.OPTIONAL_HEADER.DllCharacteristics
+    for name, why in REQUIRED_FLAGS.items():
+        if not have & flag(name):
+            problems.append(
+                f"DllCharacteristics {have:#06x} lacks {name} ({flag(name):#06x}): {why}"
+            )
+    for name, why in FORBIDDEN_FLAGS.items():
+        if have & flag(name):
+            problems.append(f"DllCharacteristics {have:#06x} has {name} ({flag(name):#06x}): {why}")
+
+    # Without relocations DYNAMIC_BASE is an empty promise: the loader can
+    # only place the image at its preferred base.
+    if pe.FILE_HEADER.Characteristics & pefile.IMAGE_CHARACTERISTICS["IMAGE_FILE_RELOCS_STRIPPED"]:
+        problems.append("the file header says its relocations are stripped")
+    relocations = pe.OPTIONAL_HEADER.DATA_DIRECTORY[
+        pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]
+    ]
+    if relocations.Size == 0 or not getattr(pe, "DIRECTORY_ENTRY_BASERELOC", []):
+        problems.append("no base relocations: the image cannot move")
+
+    for section in pe.sections:
+        name = section.Name.rstrip(b"\0").decode(errors="replace")
+        kinds = section.Characteristics
+        if kinds & section_flag("WRITE") and kinds & section_flag("EXECUTE"):
+            problems.append(f"section {name} is both writable and executable")
+        if kinds & section_flag("WRITE") and kinds & section_flag("SHARED"):
+            problems.append(f"section {name} is writable and shared between processes")
+    return problems
+
+
 def main():
-    exe, manifest_path, project_version = sys.argv[1:4]
+    exe, manifest_path, build_version = sys.argv[1:4]
     pe = pefile.PE(exe)
     fail = Failures()
     fail.check(
@@ -122,12 +176,16 @@ def main():
     elif manifests[0][1] != manifest:
         fail.add(f"manifest differs: {manifests[0][1]!r}")
 
-    for problem in version_problems(pe, project_version):
+    for problem in version_problems(pe, build_version):
+        fail.add(problem)
+    for problem in mitigation_problems(pe):
         fail.add(problem)
 
     print(
         f"{exe}: imports {imports}, {len(manifests)} manifest, "
-        f"version {expected.version_text(project_version)}"
+        f"version {build_version} ({expected.numbers_text(build_version)}, "
+        f"flags {expected.file_flags(build_version):#x}), "
+        f"DllCharacteristics {pe.OPTIONAL_HEADER.DllCharacteristics:#06x}"
     )
     return fail.report()
 

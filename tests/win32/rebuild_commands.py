@@ -1,11 +1,16 @@
 #!/usr/bin/python3
-"""The README's "Rebuilding it and comparing" stays true for this release: its
-commands check out the tag of the project's version, and what they run after
-the build, run against this build folder as `build/win32`, packs the zip and
-prints the digests of this exe and this zip, the exe's being the one the
-zip's SHA256SUMS lists: the digests the README tells users to compare.
+"""The README's "Rebuilding it and comparing" works from the download alone.
+cpack makes this build's release (the zip and the source archive beside it)
+in a scratch folder outside any git checkout; the README's commands then run
+there as written, unpacking both, naming the packages from the zip's
+BUILDINFO.txt, building and packing again, under another umask and time
+zone. The digests they print last must pair up: the downloaded and the
+rebuilt exe, both the tested exe, and the downloaded and the rebuilt zip.
 
-usage: rebuild_commands.py README BUILD_DIR VERSION ZIP_NAME TESTED_EXE"""
+The commands' first line sets the version the README describes, project()'s;
+between releases the test runs them with the build's X.Y.Z-dev instead.
+
+usage: rebuild_commands.py README CPACK BUILD_DIR PROJECT_VERSION BUILD_VERSION TESTED_EXE"""
 import hashlib
 import pathlib
 import re
@@ -13,13 +18,17 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
+from support import unsigned_build
 from support.failures import Failures
 
 COMMANDS = re.compile(r"<!-- rebuild: commands -->\n```sh\n(.*?)```", re.DOTALL)
-BUILD_STEP = "scripts/build.sh "
-DIGEST_LINE = re.compile(r"[0-9a-f]{64}  ")
+DIGEST_LINE = re.compile(r"([0-9a-f]{64})  (\S+)")
+# A rebuilder unlike the original builder in what could leak into the bytes.
+REBUILDER_UMASK = 0o077
+REBUILDER_TZ = "NZST-12"
 
 
 def sha256(path):
@@ -35,63 +44,99 @@ def listed_digest(package, name):
     return None
 
 
-def check(commands, build_dir, version, zip_name, tested_exe, work):
-    fail = Failures()
-    fail.check(
-        commands[:1] == [f"git checkout v{version}"],
-        f"the commands start with {commands[:1]}, not the checkout of tag v{version}",
+def make_download(cpack, build_dir, version, work):
+    """The release of this build, as a user downloads it: the zip and the
+    source archive, alone in a folder."""
+    done = subprocess.run(
+        [cpack, "--config", str(build_dir / "CPackConfig.cmake"), "-B", str(work)],
+        cwd=work,
+        capture_output=True,
+        text=True,
+        env=unsigned_build.environment(),
     )
-    builds = [i for i, line in enumerate(commands) if line.startswith(BUILD_STEP)]
+    shutil.rmtree(work / "_CPack_Packages", ignore_errors=True)
+    if done.returncode != 0:
+        sys.stdout.write(done.stdout + done.stderr)
+        return None, f"cpack exited with {done.returncode}"
+    names = [f"oskavel-{version}-win32.zip", f"oskavel-{version}-src.tar.gz"]
+    made = sorted(p.name for p in work.iterdir())
+    if made != sorted(names):
+        return None, f"cpack made {made}, expected {names}"
+    return work / names[0], None
+
+
+def check(commands, cpack, build_dir, project_version, build_version, tested_exe, work):
+    fail = Failures()
+    first = f"version={project_version}"
     if not fail.check(
-        len(builds) == 1, f"the commands hold {len(builds)} lines '{BUILD_STEP}...', not one"
+        commands[:1] == [first], f"the commands start with {commands[:1]}, not [{first!r}]"
     ):
         return fail
-    (work / "build").mkdir()
-    (work / "build" / "win32").symlink_to(build_dir)
-    after_build = "\n".join(commands[builds[0] + 1 :])
-    done = subprocess.run(
-        ["bash", "-euo", "pipefail", "-c", after_build], cwd=work, capture_output=True, text=True
+    package, problem = make_download(cpack, build_dir, build_version, work)
+    if not fail.check(problem is None, problem):
+        return fail
+    fail.check(
+        listed_digest(package, "oskavel.exe") == sha256(tested_exe),
+        f"the zip's SHA256SUMS does not list the tested exe's digest {sha256(tested_exe)}",
     )
+    script = "\n".join([f"version={build_version}", *commands[1:]])
+    environment = {
+        k: v for k, v in unsigned_build.environment().items() if k != "SOURCE_DATE_EPOCH"
+    }
+    started = time.monotonic()
+    done = subprocess.run(
+        ["bash", "-euo", "pipefail", "-c", script],
+        cwd=work,
+        capture_output=True,
+        text=True,
+        umask=REBUILDER_UMASK,
+        env={**environment, "TZ": REBUILDER_TZ},
+    )
+    print(f"the README's commands took {time.monotonic() - started:.0f} s")
     if not fail.check(
         done.returncode == 0,
-        f"the commands after the build exited with " f"{done.returncode}: {done.stderr.strip()}",
+        f"the commands exited with {done.returncode}:\n{done.stdout[-3000:]}{done.stderr[-3000:]}",
     ):
         return fail
-    printed = [line for line in done.stdout.splitlines() if DIGEST_LINE.match(line)]
-    exe, package = build_dir / "oskavel.exe", build_dir / zip_name
-    expected = [
-        f"{sha256(tested_exe)}  build/win32/oskavel.exe",
-        f"{sha256(package) if package.is_file() else 'no zip'}  build/win32/{zip_name}",
-    ]
+    printed = [m.groups() for m in map(DIGEST_LINE.fullmatch, done.stdout.splitlines()) if m]
+    print("\n".join(f"{digest}  {name}" for digest, name in printed))
+    wanted = [sha256(tested_exe)] * 2 + [sha256(package)] * 2
     fail.check(
-        printed == expected, f"the commands print the digests {printed}, expected {expected}"
+        [digest for digest, _ in printed] == wanted,
+        "the commands end with the digests "
+        f"{[f'{d[:12]}.. {n}' for d, n in printed]}, expected the tested exe's "
+        f"{wanted[0][:12]}.. twice, then the downloaded zip's {wanted[2][:12]}.. twice",
     )
-    if package.is_file():
-        fail.check(
-            listed_digest(package, "oskavel.exe") == sha256(exe),
-            f"the zip's SHA256SUMS does not list the exe's digest {sha256(exe)}",
-        )
     return fail
 
 
 def main():
-    readme, build_dir, tested_exe = (
-        pathlib.Path(p).resolve() for p in (sys.argv[1], sys.argv[2], sys.argv[5])
-    )
-    version, zip_name = sys.argv[3], sys.argv[4]
-    found = COMMANDS.findall(readme.read_text(encoding="utf-8"))
+    if len(sys.argv) != 7:
+        print(__doc__.rstrip(), file=sys.stderr)
+        return 2
+    readme, cpack, build_dir, project_version, build_version, tested_exe = sys.argv[1:7]
+    found = COMMANDS.findall(pathlib.Path(readme).read_text(encoding="utf-8"))
     if len(found) != 1:
         return Failures(
-            [f"{readme.name} has {len(found)} blocks of rebuild commands, not one"]
+            [f"the README has {len(found)} blocks of rebuild commands, not one"]
         ).report()
     commands = [line for line in found[0].splitlines() if line.strip()]
     work = pathlib.Path(tempfile.mkdtemp(prefix="oskavel-rebuild-"))
     try:
-        fail = check(commands, build_dir, version, zip_name, tested_exe, work)
+        fail = check(
+            commands,
+            cpack,
+            pathlib.Path(build_dir).resolve(),
+            project_version,
+            build_version,
+            pathlib.Path(tested_exe).resolve(),
+            work,
+        )
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return fail.report(
-        passed=f"the README's rebuild commands print the digests of v{version}'s exe and zip"
+        passed=f"the README's rebuild commands, run on the download of {build_version}, "
+        "give its exe and its zip"
     )
 
 

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""Two clean builds of the shipped exe and of its download, in two fresh
-folders under different paths and at different times, must give the same
-bytes, and neither the source path nor a build path may show inside the exe:
-what users download can then be rebuilt and checked, and it tells nothing
-about the machine that built it. The zip is made as the README says, by
-`cpack -G ZIP` in the build folder, and its entries carry the commit's time.
+"""Two clean builds of the shipped exe and of its download, the zip and the
+source archive beside it, in two fresh folders under different paths and at
+different times, must give the same bytes, and neither the source path nor a
+build path may show inside the exe: what users download can then be rebuilt
+and checked, and it tells nothing about the machine that built it. The zip
+is made as the README says, by `cpack -G ZIP` in the build folder, and its
+entries carry the commit's time.
 
 usage: reproducible.py CMAKE CPACK SOURCE_DIR TOOLCHAIN_FILE [BUILD_TYPE]"""
 import hashlib
@@ -17,6 +18,7 @@ import tempfile
 import time
 import zipfile
 
+from support import unsigned_build
 from support.failures import Failures
 
 
@@ -35,7 +37,7 @@ def run(step, builder, cwd=None):
         capture_output=True,
         text=True,
         umask=builder["umask"],
-        env={**os.environ, "TZ": builder["TZ"]},
+        env=unsigned_build.environment(TZ=builder["TZ"]),
     )
     if done.returncode != 0:
         sys.stdout.write(done.stdout + done.stderr)
@@ -63,14 +65,16 @@ def build(cmake, source, toolchain, build_type, folder, builder):
 
 
 def package(cpack, folder, builder):
-    """The zip that `cpack -G ZIP` makes in the build folder."""
+    """The zip and the source archive that `cpack -G ZIP` makes in the build
+    folder."""
     run([cpack, "-G", "ZIP"], builder, cwd=folder)
-    made = sorted(folder.glob("*.zip"))
-    if len(made) != 1:
+    made = [sorted(folder.glob(pattern)) for pattern in ("*-win32.zip", "*-src.tar.gz")]
+    if [len(files) for files in made] != [1, 1]:
         raise SystemExit(
-            f"FAIL cpack -G ZIP in {folder} made {[p.name for p in made]}, not one zip"
+            f"FAIL cpack -G ZIP in {folder} made {[p.name for f in made for p in f]}, "
+            "not one zip and one source archive"
         )
-    return made[0]
+    return made[0][0], made[1][0]
 
 
 def entry_fields(info):
@@ -170,13 +174,15 @@ def main():
         # Different names and depths, so an embedded path changes the bytes
         # and even the length of the file.
         folders = [root / "a", root / "second-build" / "deeper"]
-        images, zips = [], []
+        images, zips, archives = [], [], []
         for folder, builder in zip(folders, BUILDERS):
             images.append(build(cmake, str(source), toolchain, build_type, folder, builder))
             if zips:
                 time.sleep(max(0.0, packed + ZIP_CLOCK_STEP - time.time()))
             packed = time.time()
-            zips.append(package(cpack, folder, builder))
+            made_zip, made_archive = package(cpack, folder, builder)
+            zips.append(made_zip)
+            archives.append(made_archive)
         fail = Failures()
         fail.check(
             images[0] == images[1],
@@ -190,7 +196,14 @@ def main():
                     f"{folder / 'oskavel.exe'} holds the path {path}",
                 )
         check_zips(fail, zips, release_moment(source))
-        for name, files in (("exe", [f / "oskavel.exe" for f in folders]), ("zip", zips)):
+        first, second = (archive.read_bytes() for archive in archives)
+        fail.check(
+            first == second,
+            f"source archives differ: {len(first)} and {len(second)} bytes, first difference at "
+            f"offset {first_difference(first, second):#x}",
+        )
+        exes = [f / "oskavel.exe" for f in folders]
+        for name, files in (("exe", exes), ("zip", zips), ("source archive", archives)):
             sums = " / ".join(hashlib.sha256(f.read_bytes()).hexdigest() for f in files)
             print(f"two builds' {name}: {files[0].stat().st_size} bytes, sha256 {sums}")
         return fail.report()

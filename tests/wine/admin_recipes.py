@@ -10,13 +10,9 @@ each run exactly as the README shows it by Wine's cmd.exe:
   (no other test reads them), and against a prefix without them, from the
   64-bit cmd.exe and, where this machine runs 32-bit programs, the 32-bit
   one, which sees the other registry view unless the recipe asks for this;
-- the inventory across machines: runs under different COMPUTERNAME values
-  into a folder standing for the share, a rerun, and the joined table read
-  back with Python's csv.
+- the inventory across machines (inventory_recipes.py).
 
 usage: admin_recipes.py --bin DIR --prefix PREFIX --bits 32|64 --sim SIM --readme README PLATFORM"""
-import csv
-import io
 import pathlib
 import re
 import shutil
@@ -25,10 +21,8 @@ import sys
 
 import platforms
 import wine_env
+from inventory_recipes import check_inventory
 from recipes import recipes
-from sim.run_cases import run_case
-
-SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
 
 ADMIN_RECIPES = ["in-a-batch-file", "inventory", "inventory-table", "patch-level", "server-core"]
 TOOLS = r"C:\Program Files (x86)\Oskavel tools"
@@ -45,40 +39,22 @@ SERVER_CASES = [
     (["ServerCore", "Server-Gui-Mgmt", "Server-Gui-Shell"], "Server with a desktop"),
     (["NanoServer"], "Nano Server"),
 ]
-# CurrentVersion values and what follows the line's version.
+# CurrentVersion values, what follows the line's version, and what the
+# recipe shows without a line (no oskavel.exe beside it).
 PATCH_CASES = [
-    ({}, " (no version name; no patch level)"),
-    ({"UBR": 2605, "DisplayVersion": "24H2", "ReleaseId": "2009"}, ".2605 (24H2)"),
-    ({"UBR": 107, "ReleaseId": "1809"}, ".107 (1809)"),
-    ({"DisplayVersion": "22H2"}, " (22H2; no patch level)"),
+    ({}, " (no version name; no patch level)", "unknown (no version name)"),
+    (
+        {"UBR": 2605, "DisplayVersion": "24H2", "ReleaseId": "2009"},
+        ".2605 (24H2)",
+        "unknown (24H2)",
+    ),
+    ({"UBR": 107, "ReleaseId": "1809"}, ".107 (1809)", "unknown (1809)"),
+    ({"DisplayVersion": "22H2"}, " (22H2; no patch level)", "unknown (22H2)"),
 ]
 PATCH_VALUES = ["UBR", "DisplayVersion", "ReleaseId"]
-# Machines of the inventory: the name, and the case whose line their exe
-# prints (None: the build's own oskavel.exe, the prefix's line).
-MACHINES = [
-    ("PC-ONE", "summary_windows10_x86"),
-    ("PC-TWO", None),
-    ("PC-ONE", "summary_windows11_pro_24h2"),
-]
 # What an earlier part of a logon script may have left set: a real line's
 # words in the variables that the recipes read.
 STALE = ["__VER.MAJOR=10", "__SP=SP", "__UITYPE=F", "__PURPOSE=WKS"]
-HEADER = [
-    "Computer",
-    "Date",
-    "Purpose",
-    "Architecture",
-    "Platform",
-    "Major",
-    "Minor",
-    "Build",
-    "SP",
-    "SPMajor",
-    "SPMinor",
-    "Detail",
-    "National",
-    "Install",
-]
 
 
 def admin_recipes(readme):
@@ -194,111 +170,49 @@ def check_registry_case(fail, options, tools, cmd, recipe, values, setup, expect
     )
 
 
+def patch_setup(values):
+    return [
+        dword(CURRENT_VERSION, key, value)
+        if isinstance(value, int)
+        else string(CURRENT_VERSION, key, value)
+        for key, value in values.items()
+    ]
+
+
 def check_registry_recipes(fail, options, tools, commands, version):
     for cmd in commands:
         for values, shown in SERVER_CASES:
             setup = [dword(SERVER_LEVELS, value, 1) for value in values]
+            expected = f"Installation: {shown}\r\n"
+            check_registry_case(fail, options, tools, cmd, "server-core", values, setup, expected)
+        for values, shown, _ in PATCH_CASES:
+            expected = f"Version: {version}{shown}\r\n"
             check_registry_case(
-                fail,
-                options,
-                tools,
-                cmd,
-                "server-core",
-                values,
-                setup,
-                f"Installation: {shown}\r\n",
-            )
-        for values, shown in PATCH_CASES:
-            setup = [
-                dword(CURRENT_VERSION, key, value)
-                if isinstance(value, int)
-                else string(CURRENT_VERSION, key, value)
-                for key, value in values.items()
-            ]
-            check_registry_case(
-                fail,
-                options,
-                tools,
-                cmd,
-                "patch-level",
-                values,
-                setup,
-                f"Version: {version}{shown}\r\n",
+                fail, options, tools, cmd, "patch-level", values, patch_setup(values), expected
             )
         print(f"registry recipes in {cmd}: checked")
 
 
-def machine_folder(options, tools, index, case):
-    """The folder of one machine's logon script: the inventory recipe and an
-    oskavel.exe that prints the case's line (or the build's own)."""
-    folder = tools / f"machine{index}"
-    shutil.rmtree(folder, ignore_errors=True)
-    folder.mkdir()
-    shutil.copy(tools / "recipe_inventory.bat", folder)
-    if case is None:
-        shutil.copy(pathlib.Path(options.bin) / "oskavel.exe", folder)
-        return folder, None
-    _, _, made = run_case(options.sim, SIM_FOLDER / "cases" / f"{case}.case")
-    shutil.copy(pathlib.Path(options.bin) / "line_replay.exe", folder / "oskavel.exe")
-    (folder / "replay-output.bin").write_bytes(made.stdout)
-    (folder / "replay-status.txt").write_text(str(made.returncode))
-    return folder, made.stdout.decode("latin-1").split()
-
-
-def check_inventory(fail, options, tools, own_line):
-    share = pathlib.Path(options.bin).resolve() / "admin_share"
-    shutil.rmtree(share, ignore_errors=True)
-    share.mkdir()
-    latest = {}
-    for index, (computer, case) in enumerate(MACHINES):
-        folder, words = machine_folder(options, tools, index, case)
-        # As a logon script on that machine: its name in COMPUTERNAME.
-        wrapper = tools / f"logon{index}.bat"
-        write_bat(
-            wrapper,
-            f"@echo off\nset COMPUTERNAME={computer}\n"
-            f'call "{TOOLS}\\{folder.name}\\recipe_inventory.bat" "{wine_env.windows_path(share)}"\n',
-        )
-        status, output = cmd_in_system32(options.prefix, CMD64, wrapper.name)
-        fail.check(
-            status == 0 and output == b"",
-            f"inventory as {computer}: status {status}, printed {output!r}",
-        )
-        latest[computer] = own_line if words is None else words
-        files = sorted(path.name for path in share.iterdir())
-        fail.check(
-            files == sorted(f"{name}.txt" for name in latest),
-            f"after {computer}'s run the share holds {files}, not one file per machine {sorted(latest)}",
-        )
-    table = pathlib.Path(options.bin).resolve() / "admin_inventory.csv"
-    table.unlink(missing_ok=True)
-    status, output = cmd_in_system32(
-        options.prefix,
-        CMD64,
-        "recipe_inventory-table.bat",
-        wine_env.windows_path(share),
-        wine_env.windows_path(table),
-    )
-    if not fail.check(
-        status == 0 and table.exists(),
-        f"inventory-table: status {status}, printed {output!r}, "
-        f"table {'made' if table.exists() else 'missing'}",
-    ):
-        return
-    rows = list(csv.reader(io.StringIO(table.read_bytes().decode("latin-1"), newline="")))
-    fail.check(rows[:1] == [HEADER], f"the table's header is {rows[:1]}, not {HEADER}")
-    machines = {row[0]: row for row in rows[1:]}
-    fail.check(
-        len(rows) - 1 == len(machines) == len(latest),
-        f"the table has {len(rows) - 1} rows for {sorted(machines)}, expected one for each of {sorted(latest)}",
-    )
-    for computer, words in latest.items():
-        row = machines.get(computer, [])
-        fail.check(
-            len(row) == len(HEADER) and row[1].strip() != "" and row[2:] == words,
-            f"{computer}'s row is {row}, expected its name, a date and the words {words}",
-        )
-    print(f"inventory: {len(machines)} machines, {'; '.join(','.join(row) for row in rows[1:])}")
+def check_patch_level_without_line(fail, options, tools):
+    """Without oskavel.exe the version is unknown: no patch level hangs on
+    an empty version (never `Version: .2605 (24H2)`)."""
+    exe = tools / "oskavel.exe"
+    exe.unlink()
+    try:
+        for values, _, unknown in PATCH_CASES:
+            check_registry_case(
+                fail,
+                options,
+                tools,
+                CMD64,
+                "patch-level",
+                f"{values} without oskavel.exe",
+                patch_setup(values),
+                f"Version: {unknown}\r\n",
+            )
+    finally:
+        shutil.copy(pathlib.Path(options.bin) / "oskavel.exe", exe)
+    print("patch-level without oskavel.exe: checked")
 
 
 def runs_32bit(prefix):
@@ -346,7 +260,12 @@ def main():
         if CMD32 not in commands:
             print("the 32-bit cmd.exe is not run: this machine runs no 32-bit programs natively")
         check_registry_recipes(fail, options, tools, commands, ".".join(words[3:6]))
-        check_inventory(fail, options, tools, words)
+        check_patch_level_without_line(fail, options, tools)
+        options.own_line = words
+        options.cmd = CMD64
+        options.tools_windows = TOOLS
+        options.system32 = unix_path(options.prefix, r"C:\windows\system32")
+        check_inventory(fail, options, tools)
     finally:
         # The values go even when a case failed half-way.
         cleanup = tools / "cleanup.bat"

@@ -93,7 +93,10 @@ if(OSKAVEL_WINE_TESTS)
   oskavel_in_prefix(wine_recipes "" ${OSKAVEL_WINE_LABEL})
   # The README's batch files where admins run them: far from the current
   # folder, without the exe, against the registry's ServerLevels, UBR and
-  # version name, and across machines into one table.
+  # version name, and across machines into one table, also into shares that
+  # a row cannot reach and from files that the table must not trust. Where
+  # the test may mount a filesystem, it mounts small ones for a full and a
+  # read-only share.
   add_test(NAME wine_admin_recipes
     COMMAND ${PYTHON3} ${WINE_TESTS}/admin_recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --readme ${CMAKE_SOURCE_DIR}/README.md win11-24h2)
@@ -108,9 +111,16 @@ if(OSKAVEL_WINE_TESTS)
   # The version resource read back through version.dll, as Windows tools do.
   add_test(NAME wine_version_info
     COMMAND ${PYTHON3} ${WINE_TESTS}/version_info.py --bin ${CMAKE_BINARY_DIR}
-            --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --version ${PROJECT_VERSION}
+            --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --version ${OSKAVEL_VERSION}
             $<TARGET_FILE:oskavel>)
   oskavel_in_prefix(wine_version_info "" ${OSKAVEL_WINE_LABEL})
+  # The shipped exe, signed with a throwaway key, runs as the unsigned one.
+  if(OSKAVEL_BITS EQUAL 32)
+    add_test(NAME wine_signed_exe
+      COMMAND ${PYTHON3} ${WINE_TESTS}/signed_exe.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
+              --bits ${OSKAVEL_BITS} win10 $<TARGET_FILE:oskavel>)
+    oskavel_in_prefix(wine_signed_exe "" ${OSKAVEL_WINE_LABEL})
+  endif()
 
   # The product on a 32-bit Windows, in a 32-bit prefix: where the kernel
   # runs no 32-bit programs natively, every one of these is skipped, saying
@@ -138,8 +148,17 @@ endif()
 if(OSKAVEL_BITS EQUAL 32)
   add_test(NAME pe_shape
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/check_pe.py
-            $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${PROJECT_VERSION})
+            $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${OSKAVEL_VERSION})
   set_tests_properties(pe_shape PROPERTIES LABELS static)
+
+  # The exe's NO_SEH flag stays true: no code in it registers an SEH frame,
+  # while a program that registers one is caught.
+  add_executable(seh_frame_fixture tests/win32/seh_frame_fixture.cpp)
+  set_target_properties(seh_frame_fixture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME pe_no_seh_frames
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/seh_frames.py
+            ${CMAKE_OBJDUMP} $<TARGET_FILE:oskavel> $<TARGET_FILE:seh_frame_fixture>)
+  set_tests_properties(pe_no_seh_frames PROPERTIES LABELS static)
 
   set(OSKAVEL_TOOLCHAIN ${CMAKE_TOOLCHAIN_FILE})
   if(NOT IS_ABSOLUTE "${OSKAVEL_TOOLCHAIN}")
@@ -152,15 +171,23 @@ if(OSKAVEL_BITS EQUAL 32)
 
   add_test(NAME package_contents
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/package_contents.py
-            ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip
-            $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/README.md)
+            ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_VERSION}
+            $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
   set_tests_properties(package_contents PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 
-  # The README's rebuild commands after the build, run on this build folder.
+  # The signing step with a throwaway authority and key: signed, verified,
+  # refused, and packed into the zip before its sums.
+  add_test(NAME signing
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signing.py
+            ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip $<TARGET_FILE:oskavel>)
+  set_tests_properties(signing PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
+
+  # The README's rebuild commands, run on this build's zip and source
+  # archive alone in a scratch folder, give this build's exe and zip.
   add_test(NAME rebuild_commands
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/rebuild_commands.py
-            ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${OSKAVEL_PACKAGE}.zip
-            $<TARGET_FILE:oskavel>)
+            ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+            ${OSKAVEL_VERSION} $<TARGET_FILE:oskavel>)
   set_tests_properties(rebuild_commands PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 endif()
 

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The exe's version resource as Windows tools see it: version_info_reader.exe
 asks version.dll under Wine (GetFileVersionInfoW, VerQueryValueW) and the
-answers must be the CMake project version and the project's own strings.
+answers must be the build's version (X.Y.Z, or X.Y.Z-dev with the
+pre-release flag between releases) and the project's own strings.
 
-usage: version_info.py --bin DIR --prefix PREFIX --bits 32|64 --version X.Y.Z EXE..."""
+usage: version_info.py --bin DIR --prefix PREFIX --bits 32|64 --version VERSION EXE..."""
 import pathlib
 import sys
 
@@ -23,19 +24,19 @@ def quoted(text):
     )
 
 
-def expected_answers(project_version):
-    text = expected.version_text(project_version)
+def expected_answers(build_version):
+    text = expected.numbers_text(build_version)
     answers = {
         "fixed.signature": f"0x{expected.SIGNATURE:08X}",
         "fixed.file_version": text,
         "fixed.product_version": text,
-        "fixed.file_flags": "0x00000000",
+        "fixed.file_flags": f"0x{expected.file_flags(build_version):08X}",
         "fixed.file_os": f"0x{expected.FILE_OS:08X}",
         "fixed.file_type": f"0x{expected.FILE_TYPE:08X}",
         "fixed.file_date": "0x0000000000000000",
         "translation": f"{expected.LANGUAGE:04X}{expected.CODE_PAGE:04X}",
     }
-    for name, value in expected.expected_strings(project_version).items():
+    for name, value in expected.expected_strings(build_version).items():
         answers["string." + name] = quoted(value)
     # A name the resource does not hold must read as absent, or the reader
     # would show anything it is asked for.

@@ -1,0 +1,290 @@
+#!/usr/bin/python3
+"""The signing step, tried with a certificate authority and a code-signing
+certificate that this run makes and throws away: each way of giving the key
+signs the exe so that it verifies against that authority and no other, one
+changed byte breaks the signature, and taking the signature off gives back
+the unsigned exe byte for byte, as putting the signature on the unsigned
+exe gives the signed one: what keeps a signed release comparable with a
+rebuild. A key given wrongly stops the step with the exe untouched; no key
+leaves it unsigned, saying so. The zip that cpack makes
+with a key holds the signed exe and SHA256SUMS its digest, and the zip keeps
+the mode of the other build outputs.
+
+usage: signing.py CPACK BUILD_DIR ZIP_NAME TESTED_EXE"""
+import hashlib
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+import pefile
+
+import throwaway_keys
+from support import unsigned_build
+from support.failures import Failures
+
+SIGNED_LINE = "sign-exe.sh: signed oskavel.exe"
+UNSIGNED_LINE = "sign-exe.sh: oskavel.exe left unsigned: no key given"
+# Nothing that listens: a time-stamp server that cannot be reached.
+DEAD_SERVER = "http://127.0.0.1:9/"
+
+
+def ways_of_giving_the_key(keys, time_stamp_url):
+    """(what, arguments, environment) for each way a publisher gives a key."""
+    password = throwaway_keys.PASSWORD
+    return [
+        (
+            "a PKCS#12 file and a password file as arguments",
+            ["--pkcs12", keys.pkcs12, "--password-file", keys.password_file],
+            {},
+        ),
+        (
+            "a PKCS#12 file and its password in the environment",
+            [],
+            {"OSKAVEL_SIGN_PKCS12": keys.pkcs12, "OSKAVEL_SIGN_PASSWORD": password},
+        ),
+        (
+            "a certificate and its key in the environment",
+            [],
+            {"OSKAVEL_SIGN_CERT": keys.cert, "OSKAVEL_SIGN_KEY": keys.key},
+        ),
+        (
+            "a PKCS#12 file, its password and a time-stamp server in the environment",
+            [],
+            {
+                "OSKAVEL_SIGN_PKCS12": keys.pkcs12,
+                "OSKAVEL_SIGN_PASSWORD": password,
+                "OSKAVEL_SIGN_TIMESTAMP_URL": time_stamp_url,
+            },
+        ),
+    ]
+
+
+def wrong_ways(keys):
+    """(what, arguments, environment) that must stop the step."""
+    p12 = {"OSKAVEL_SIGN_PKCS12": keys.pkcs12, "OSKAVEL_SIGN_PASSWORD_FILE": keys.password_file}
+    return [
+        ("a certificate without its key", [], {"OSKAVEL_SIGN_CERT": keys.cert}),
+        ("a key without its certificate", ["--key", keys.key], {}),
+        ("a PKCS#12 file and a certificate", ["--cert", keys.cert], p12),
+        ("a PKCS#12 file that is not there", ["--pkcs12", keys.pkcs12.with_suffix(".none")], {}),
+        (
+            "the wrong password",
+            [],
+            {"OSKAVEL_SIGN_PKCS12": keys.pkcs12, "OSKAVEL_SIGN_PASSWORD": "wrong"},
+        ),
+        ("a time-stamp server that cannot be reached", ["--timestamp", DEAD_SERVER], p12),
+    ]
+
+
+def check_signing(fail, exe, keys, work):
+    """Signs a copy of `exe` each way; returns one signed copy."""
+    with throwaway_keys.time_stamp_server(keys) as url:
+        return sign_each_way(fail, exe, keys, url, work)
+
+
+def sign_each_way(fail, exe, keys, time_stamp_url, work):
+    unsigned = exe.read_bytes()
+    signed = None
+    for index, (what, args, settings) in enumerate(ways_of_giving_the_key(keys, time_stamp_url)):
+        copy = work / f"way{index}" / "oskavel.exe"
+        copy.parent.mkdir()
+        shutil.copy(exe, copy)
+        done = throwaway_keys.sign(copy, args, unsigned_build.environment(**settings))
+        if not fail.check(
+            done.returncode == 0 and SIGNED_LINE in done.stdout,
+            f"{what}: sign-exe.sh exited with {done.returncode}: {done.stdout}{done.stderr}",
+        ):
+            continue
+        passed, said = throwaway_keys.verify(copy, keys.ca)
+        fail.check(passed, f"{what}: the signed exe does not verify against its authority: {said}")
+        time_stamped = "Timestamp Server Signature verification: ok" in said
+        fail.check(
+            time_stamped == ("OSKAVEL_SIGN_TIMESTAMP_URL" in settings),
+            f"{what}: the signature is {'' if time_stamped else 'not '}time-stamped",
+        )
+        passed, said = throwaway_keys.verify(copy, keys.other_ca)
+        fail.check(not passed, f"{what}: the signed exe verifies against an unrelated authority")
+        stripped = copy.with_name("stripped.exe")
+        throwaway_keys.remove_signature(copy, stripped)
+        fail.check(
+            stripped.read_bytes() == unsigned,
+            f"{what}: without its signature the exe is not the unsigned one byte for byte",
+        )
+        signed = signed or copy
+    return signed
+
+
+def check_signature_moves(fail, exe, signed, keys, work):
+    """The download's signature, put on an unsigned rebuild, gives the
+    download byte for byte: the other way to compare the two."""
+    signature, moved = work / "signature.p7", work / "moved.exe"
+    steps = [
+        ["extract-signature", "-in", signed, "-out", signature],
+        ["attach-signature", "-sigin", signature, "-CAfile", keys.ca, "-in", exe, "-out", moved],
+    ]
+    for step in steps:
+        done = subprocess.run(["osslsigncode", *map(str, step)], capture_output=True, text=True)
+        if not fail.check(
+            done.returncode == 0, f"osslsigncode {step[0]}: {done.stdout}{done.stderr}"
+        ):
+            return
+    fail.check(
+        moved.read_bytes() == signed.read_bytes(),
+        "the signature moved onto the unsigned exe does not give the signed exe",
+    )
+
+
+def middle(section):
+    return section.PointerToRawData + section.SizeOfRawData // 2
+
+
+def places_to_change(exe):
+    """(what, file offset) of one byte in each part that the signature covers
+    and of one in the signature itself."""
+    pe = pefile.PE(str(exe), fast_load=True)
+    sections = {section.Name.rstrip(b"\0").decode(): section for section in pe.sections}
+    table = pe.OPTIONAL_HEADER.DATA_DIRECTORY[
+        pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]
+    ]
+    return [
+        ("a byte of code", middle(sections[".text"])),
+        ("a byte of the resources", middle(sections[".rsrc"])),
+        ("a byte of the signature", table.VirtualAddress + table.Size // 2),
+    ]
+
+
+def check_changed_bytes(fail, signed, keys, work):
+    for what, offset in places_to_change(signed):
+        changed = bytearray(signed.read_bytes())
+        changed[offset] ^= 0xFF
+        copy = work / "changed.exe"
+        copy.write_bytes(changed)
+        passed, _ = throwaway_keys.verify(copy, keys.ca)
+        fail.check(not passed, f"with {what} changed (offset {offset:#x}) the signature verifies")
+
+
+def check_refusals(fail, exe, keys, work):
+    unsigned = exe.read_bytes()
+    copy = work / "refused" / "oskavel.exe"
+    copy.parent.mkdir()
+    for what, args, settings in wrong_ways(keys):
+        shutil.copy(exe, copy)
+        done = throwaway_keys.sign(copy, args, unsigned_build.environment(**settings))
+        fail.check(
+            done.returncode != 0 and "oskavel.exe not signed" in done.stderr,
+            f"{what}: sign-exe.sh exited with {done.returncode}, saying {done.stderr!r}",
+        )
+        fail.check(copy.read_bytes() == unsigned, f"{what}: the exe was changed")
+        fail.check(
+            sorted(p.name for p in copy.parent.iterdir()) == ["oskavel.exe"],
+            f"{what}: left {sorted(p.name for p in copy.parent.iterdir())}",
+        )
+        said = done.stderr.strip().splitlines() or ["(nothing)"]
+        print(f"{what}: status {done.returncode}, {said[0]}")
+    shutil.copy(exe, copy)
+    done = throwaway_keys.sign(copy, [], unsigned_build.environment())
+    fail.check(
+        done.returncode == 0 and UNSIGNED_LINE in done.stdout and copy.read_bytes() == unsigned,
+        f"without a key: status {done.returncode}, {done.stdout!r}, exe changed: "
+        f"{copy.read_bytes() != unsigned}",
+    )
+
+
+def package(cpack, build_dir, zip_name, folder, env):
+    """cpack's run for the build in `folder`, as a publisher with the usual
+    umask makes it; returns (the run, the zip or None)."""
+    folder.mkdir()
+    done = subprocess.run(
+        [cpack, "--config", str(build_dir / "CPackConfig.cmake"), "-B", str(folder)],
+        cwd=folder,
+        capture_output=True,
+        text=True,
+        env=env,
+        umask=0o022,
+    )
+    made = folder / zip_name
+    return done, made if made.is_file() else None
+
+
+def check_signed_package(fail, cpack, build_dir, zip_name, exe, keys, work):
+    env = unsigned_build.environment(
+        OSKAVEL_SIGN_PKCS12=keys.pkcs12, OSKAVEL_SIGN_PASSWORD_FILE=keys.password_file
+    )
+    done, made = package(cpack, build_dir, zip_name, work / "signed-package", env)
+    if not fail.check(
+        done.returncode == 0 and made and SIGNED_LINE in done.stdout,
+        f"cpack with a key exited with {done.returncode}, made {made}: {done.stdout}{done.stderr}",
+    ):
+        return
+    unpacked = work / "signed-package" / "unpacked"
+    with zipfile.ZipFile(made) as archive:
+        archive.extractall(unpacked)
+    shipped = unpacked / "oskavel.exe"
+    passed, said = throwaway_keys.verify(shipped, keys.ca)
+    fail.check(passed, f"the zip's oskavel.exe is not signed by the given key: {said}")
+    stripped = work / "signed-package" / "stripped.exe"
+    throwaway_keys.remove_signature(shipped, stripped)
+    fail.check(
+        stripped.read_bytes() == exe.read_bytes(),
+        "the zip's oskavel.exe without its signature is not the tested exe",
+    )
+    digest = hashlib.sha256(shipped.read_bytes()).hexdigest()
+    sums = (unpacked / "SHA256SUMS").read_text()
+    fail.check(
+        f"{digest}  oskavel.exe" in sums.splitlines(),
+        f"SHA256SUMS does not list the signed exe's digest {digest}: {sums!r}",
+    )
+    verify = subprocess.run(
+        ["sha256sum", "--strict", "-c", "SHA256SUMS"], cwd=unpacked, capture_output=True, text=True
+    )
+    fail.check(verify.returncode == 0, f"sha256sum -c in the signed zip: {verify.stdout}")
+    mode = made.stat().st_mode & 0o777
+    fail.check(mode == 0o644, f"the signed zip has mode {mode:#o}, not 0o644")
+    print(f"signed zip: oskavel.exe {digest}, mode {mode:#o}")
+
+
+def check_other_packages(fail, cpack, build_dir, zip_name, keys, work):
+    """No key: an unsigned zip, saying so, with the outputs' mode. A key
+    given wrongly: no zip at all."""
+    done, made = package(
+        cpack, build_dir, zip_name, work / "unsigned-package", unsigned_build.environment()
+    )
+    if fail.check(
+        done.returncode == 0 and made and UNSIGNED_LINE in done.stdout,
+        f"cpack without a key exited with {done.returncode}, made {made}: {done.stdout}",
+    ):
+        mode = made.stat().st_mode & 0o777
+        fail.check(mode == 0o644, f"the unsigned zip has mode {mode:#o}, not 0o644")
+    env = unsigned_build.environment(OSKAVEL_SIGN_PKCS12=keys.pkcs12, OSKAVEL_SIGN_PASSWORD="wrong")
+    done, made = package(cpack, build_dir, zip_name, work / "refused-package", env)
+    fail.check(
+        done.returncode != 0 and made is None,
+        f"cpack with a wrong password exited with {done.returncode} and made {made}",
+    )
+
+
+def main():
+    cpack = sys.argv[1]
+    build_dir, exe = (pathlib.Path(p).resolve() for p in (sys.argv[2], sys.argv[4]))
+    zip_name = sys.argv[3]
+    work = pathlib.Path(tempfile.mkdtemp(prefix="oskavel-signing-"))
+    try:
+        keys = throwaway_keys.make(work)
+        fail = Failures()
+        signed = check_signing(fail, exe, keys, work)
+        if signed:
+            check_changed_bytes(fail, signed, keys, work)
+            check_signature_moves(fail, exe, signed, keys, work)
+        check_refusals(fail, exe, keys, work)
+        check_signed_package(fail, cpack, build_dir, zip_name, exe, keys, work)
+        check_other_packages(fail, cpack, build_dir, zip_name, keys, work)
+        return fail.report(passed="signed, verified, refused and packed as expected")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
