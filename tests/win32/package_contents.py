@@ -22,7 +22,7 @@ import tarfile
 import tempfile
 import zipfile
 
-from support import unsigned_build
+from support import unsigned_download
 from support.failures import Failures
 
 DOCUMENTS = ["LICENSE", "CHANGELOG.md"]  # the source tree's, with CR LF ends
@@ -175,20 +175,10 @@ def archive_problems(archive, top, source, build_info):
 
 
 def check(cpack, build_dir, version, tested_exe, source, compiler, work):
-    done = subprocess.run(
-        [cpack, "--config", str(build_dir / "CPackConfig.cmake"), "-B", str(work)],
-        cwd=work,
-        capture_output=True,
-        text=True,
-        env=unsigned_build.environment(),
-    )
-    if done.returncode != 0:
-        sys.stdout.write(done.stdout + done.stderr)
-        return [f"cpack exited with {done.returncode}"]
-    zip_name, archive_name = f"oskavel-{version}-win32.zip", f"oskavel-{version}-src.tar.gz"
-    made = sorted(p.name for p in work.iterdir() if p.is_file())
-    if made != sorted([zip_name, archive_name]):
-        return [f"cpack made {made}, expected {zip_name} and {archive_name}"]
+    made, problem = unsigned_download.make(cpack, build_dir, version, work)
+    if problem:
+        return [problem]
+    zip_name, archive_name = made[0].name, made[1].name
 
     problems = []
     unpacked = work / "unpacked"

@@ -21,7 +21,7 @@ import tempfile
 import time
 import zipfile
 
-from support import unsigned_build
+from support import unsigned_download
 from support.failures import Failures
 
 COMMANDS = re.compile(r"<!-- rebuild: commands -->\n```sh\n(.*?)```", re.DOTALL)
@@ -44,27 +44,6 @@ def listed_digest(package, name):
     return None
 
 
-def make_download(cpack, build_dir, version, work):
-    """The release of this build, as a user downloads it: the zip and the
-    source archive, alone in a folder."""
-    done = subprocess.run(
-        [cpack, "--config", str(build_dir / "CPackConfig.cmake"), "-B", str(work)],
-        cwd=work,
-        capture_output=True,
-        text=True,
-        env=unsigned_build.environment(),
-    )
-    shutil.rmtree(work / "_CPack_Packages", ignore_errors=True)
-    if done.returncode != 0:
-        sys.stdout.write(done.stdout + done.stderr)
-        return None, f"cpack exited with {done.returncode}"
-    names = [f"oskavel-{version}-win32.zip", f"oskavel-{version}-src.tar.gz"]
-    made = sorted(p.name for p in work.iterdir())
-    if made != sorted(names):
-        return None, f"cpack made {made}, expected {names}"
-    return work / names[0], None
-
-
 def check(commands, cpack, build_dir, project_version, build_version, tested_exe, work):
     fail = Failures()
     first = f"version={project_version}"
@@ -72,16 +51,17 @@ def check(commands, cpack, build_dir, project_version, build_version, tested_exe
         commands[:1] == [first], f"the commands start with {commands[:1]}, not [{first!r}]"
     ):
         return fail
-    package, problem = make_download(cpack, build_dir, build_version, work)
+    made, problem = unsigned_download.make(cpack, build_dir, build_version, work)
     if not fail.check(problem is None, problem):
         return fail
+    package = made[0]
     fail.check(
         listed_digest(package, "oskavel.exe") == sha256(tested_exe),
         f"the zip's SHA256SUMS does not list the tested exe's digest {sha256(tested_exe)}",
     )
     script = "\n".join([f"version={build_version}", *commands[1:]])
     environment = {
-        k: v for k, v in unsigned_build.environment().items() if k != "SOURCE_DATE_EPOCH"
+        k: v for k, v in unsigned_download.environment().items() if k != "SOURCE_DATE_EPOCH"
     }
     started = time.monotonic()
     done = subprocess.run(

@@ -18,7 +18,7 @@ import tempfile
 import time
 import zipfile
 
-from support import unsigned_build
+from support import unsigned_download
 from support.failures import Failures
 
 
@@ -37,7 +37,7 @@ def run(step, builder, cwd=None):
         capture_output=True,
         text=True,
         umask=builder["umask"],
-        env=unsigned_build.environment(TZ=builder["TZ"]),
+        env=unsigned_download.environment(TZ=builder["TZ"]),
     )
     if done.returncode != 0:
         sys.stdout.write(done.stdout + done.stderr)

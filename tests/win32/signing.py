@@ -22,7 +22,7 @@ import zipfile
 import pefile
 
 import throwaway_keys
-from support import unsigned_build
+from support import unsigned_download
 from support.failures import Failures
 
 SIGNED_LINE = "sign-exe.sh: signed oskavel.exe"
@@ -92,7 +92,7 @@ def sign_each_way(fail, exe, keys, time_stamp_url, work):
         copy = work / f"way{index}" / "oskavel.exe"
         copy.parent.mkdir()
         shutil.copy(exe, copy)
-        done = throwaway_keys.sign(copy, args, unsigned_build.environment(**settings))
+        done = throwaway_keys.sign(copy, args, unsigned_download.environment(**settings))
         if not fail.check(
             done.returncode == 0 and SIGNED_LINE in done.stdout,
             f"{what}: sign-exe.sh exited with {done.returncode}: {done.stdout}{done.stderr}",
@@ -172,7 +172,7 @@ def check_refusals(fail, exe, keys, work):
     copy.parent.mkdir()
     for what, args, settings in wrong_ways(keys):
         shutil.copy(exe, copy)
-        done = throwaway_keys.sign(copy, args, unsigned_build.environment(**settings))
+        done = throwaway_keys.sign(copy, args, unsigned_download.environment(**settings))
         fail.check(
             done.returncode != 0 and "oskavel.exe not signed" in done.stderr,
             f"{what}: sign-exe.sh exited with {done.returncode}, saying {done.stderr!r}",
@@ -185,7 +185,7 @@ def check_refusals(fail, exe, keys, work):
         said = done.stderr.strip().splitlines() or ["(nothing)"]
         print(f"{what}: status {done.returncode}, {said[0]}")
     shutil.copy(exe, copy)
-    done = throwaway_keys.sign(copy, [], unsigned_build.environment())
+    done = throwaway_keys.sign(copy, [], unsigned_download.environment())
     fail.check(
         done.returncode == 0 and UNSIGNED_LINE in done.stdout and copy.read_bytes() == unsigned,
         f"without a key: status {done.returncode}, {done.stdout!r}, exe changed: "
@@ -210,7 +210,7 @@ def package(cpack, build_dir, zip_name, folder, env):
 
 
 def check_signed_package(fail, cpack, build_dir, zip_name, exe, keys, work):
-    env = unsigned_build.environment(
+    env = unsigned_download.environment(
         OSKAVEL_SIGN_PKCS12=keys.pkcs12, OSKAVEL_SIGN_PASSWORD_FILE=keys.password_file
     )
     done, made = package(cpack, build_dir, zip_name, work / "signed-package", env)
@@ -250,7 +250,7 @@ def check_other_packages(fail, cpack, build_dir, zip_name, keys, work):
     """No key: an unsigned zip, saying so, with the outputs' mode. A key
     given wrongly: no zip at all."""
     done, made = package(
-        cpack, build_dir, zip_name, work / "unsigned-package", unsigned_build.environment()
+        cpack, build_dir, zip_name, work / "unsigned-package", unsigned_download.environment()
     )
     if fail.check(
         done.returncode == 0 and made and UNSIGNED_LINE in done.stdout,
@@ -258,7 +258,9 @@ def check_other_packages(fail, cpack, build_dir, zip_name, keys, work):
     ):
         mode = made.stat().st_mode & 0o777
         fail.check(mode == 0o644, f"the unsigned zip has mode {mode:#o}, not 0o644")
-    env = unsigned_build.environment(OSKAVEL_SIGN_PKCS12=keys.pkcs12, OSKAVEL_SIGN_PASSWORD="wrong")
+    env = unsigned_download.environment(
+        OSKAVEL_SIGN_PKCS12=keys.pkcs12, OSKAVEL_SIGN_PASSWORD="wrong"
+    )
     done, made = package(cpack, build_dir, zip_name, work / "refused-package", env)
     fail.check(
         done.returncode != 0 and made is None,

@@ -9,7 +9,7 @@ import subprocess
 import threading
 from dataclasses import dataclass
 
-from support.unsigned_build import environment
+from support.unsigned_download import environment
 
 PASSWORD = "throwaway password"
 SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
