@@ -49,6 +49,12 @@ add_test(NAME doc_links
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/links.py ${CMAKE_SOURCE_DIR}/README.md
           ${CMAKE_SOURCE_DIR}/docs)
 set_tests_properties(doc_links PROPERTIES LABELS host)
+# The README reads as a document in Notepad: headings apart, lines that fit
+# the page, its pointers to sections leading to headings, and no recipe
+# pointing ahead to another.
+add_test(NAME readme_layout
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/readme_layout.py ${CMAKE_SOURCE_DIR}/README.md)
+set_tests_properties(readme_layout PROPERTIES LABELS host)
 
 # The scripts that start Wine make a launch again only where that is safe:
 # a program Wine could not start at all, a settings call that failed.

@@ -71,18 +71,24 @@ def seen_words(sim):
 
 
 def shown_words(readme):
-    """{field: set of words} of the README's table; a number field lists none."""
+    """{field: set of words} of the README's table; a number field lists none.
+    A row whose first two cells are empty goes on with the field above it, so
+    that a long list of words fits the page."""
     text = pathlib.Path(readme).read_text()
     start, end = text.find(BEGIN), text.find(END)
     if start < 0 or end < start:
         sys.exit(f"field_words.py: {readme} has no table of field words ({BEGIN} ... {END})")
-    shown = {}
+    shown, field = {}, None
     for row in text[start:end].splitlines():
-        cells = [cell.strip() for cell in row.strip("|").split("|")]
-        if len(cells) != 3 or not cells[0].isdigit():
+        cells = [cell.strip() for cell in row.strip().strip("|").split("|")]
+        if len(cells) != 3:
             continue
-        field = FIELDS[int(cells[0]) - 1]
-        shown[field] = set(re.findall(r"`([^`]+)`", cells[2]))
+        if cells[0].isdigit():
+            field = FIELDS[int(cells[0]) - 1]
+            shown[field] = set()
+        elif cells[:2] != ["", ""] or field is None:
+            continue
+        shown[field] |= set(re.findall(r"`([^`]+)`", cells[2]))
     return shown
 
 
