@@ -6,13 +6,13 @@ who rebuilds the same commit can then compare the whole download, not only
 the exe inside it.
 
 usage: reproducible_zip.py ZIP EPOCH_SECONDS"""
-import os
 import pathlib
-import shutil
+import stat
 import sys
-import tempfile
 import time
 import zipfile
+
+import whole_output
 
 REGULAR_FILE = 0o100000
 EXECUTABLE_MODE = 0o755
@@ -54,17 +54,10 @@ def main():
             f"reproducible_zip.py: {epoch} is before 1980, which a zip cannot hold", file=sys.stderr
         )
         return 1
-    handle, name = tempfile.mkstemp(dir=package.parent, prefix=package.name, suffix=".tmp")
-    os.close(handle)
-    try:
-        rewrite(package, name, epoch)
-        # mkstemp makes the file readable to its owner alone; the zip keeps
-        # the mode CPack gave it, as the builder's umask sets every output.
-        shutil.copymode(package, name)
-        os.replace(name, package)
-    finally:
-        if os.path.exists(name):
-            os.remove(name)
+    # The zip keeps the mode CPack gave it, as the builder's umask sets every
+    # output.
+    mode = stat.S_IMODE(package.stat().st_mode)
+    whole_output.replace_whole(package, lambda name: rewrite(package, name, epoch), mode)
     return 0
 
 

@@ -17,9 +17,9 @@ import pathlib
 import subprocess
 import sys
 import tarfile
-import tempfile
 
 import source_state
+import whole_output
 
 GIT_EXECUTABLE = "100755"
 GIT_SYMLINK = "120000"
@@ -107,15 +107,7 @@ def main():
     except source_state.StateError as error:
         print(f"source_archive.py: {error}", file=sys.stderr)
         return 1
-    handle, name = tempfile.mkstemp(dir=archive.parent, prefix=archive.name, suffix=".tmp")
-    try:
-        with os.fdopen(handle, "wb") as out:
-            out.write(data)
-        os.chmod(name, 0o644)
-        os.replace(name, archive)
-    finally:
-        if os.path.exists(name):
-            os.remove(name)
+    whole_output.replace_whole(archive, lambda name: pathlib.Path(name).write_bytes(data), 0o644)
     return 0
 
 
