@@ -85,23 +85,26 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   install(TARGETS oskavel RUNTIME DESTINATION .)
   install(SCRIPT cmake/sign_exe.cmake)  # before the sums, so that they are of the exe that ships
 
-  # The README and the editions' reference without the markers their tests
-  # use, which Notepad would show, and the build-info file: which source and
-  # which Debian packages made this zip, what a rebuild needs to give the
-  # same bytes. All are written with CR LF line ends by the scripts
-  # themselves.
-  install(CODE "set(OSKAVEL_SHIPPED_DOCUMENT_COMMAND [[${PYTHON3_INTERPRETER}]]
-    [[${CMAKE_SOURCE_DIR}/cmake/shipped_readme.py]])
-    set(OSKAVEL_DOCUMENTS_DIR [[${CMAKE_SOURCE_DIR}]])
+  # The text files go out with CR LF line ends, which every Notepad shows as
+  # lines (before Windows 10 1809 it shows LF text as one long line); the
+  # source tree keeps LF. The documents lose the markers their tests use,
+  # which Notepad would show; the build-info file says which source and which
+  # Debian packages made this zip, what a rebuild needs to give the same
+  # bytes. The sums are of the installed copies, so the file vouches for
+  # what is packed, and is itself written the same way.
+  install(CODE "set(OSKAVEL_SOURCE_DIR [[${CMAKE_SOURCE_DIR}]])
+    set(OSKAVEL_SHIPPED_DOCUMENT_COMMAND [[${PYTHON3_INTERPRETER}]]
+      [[${CMAKE_SOURCE_DIR}/cmake/shipped_document.py]])
     set(OSKAVEL_BUILD_INFO_COMMAND [[${PYTHON3_INTERPRETER}]] [[${CMAKE_SOURCE_DIR}/cmake/build_info.py]]
       [[${CMAKE_SOURCE_DIR}]] [[${OSKAVEL_VERSION}]] [[${OSKAVEL_SOURCE_ARCHIVE}]]
       [[${CMAKE_CXX_COMPILER}]] [[${CMAKE_RC_COMPILER}]] [[${CMAKE_COMMAND}]] [[${CMAKE_CPACK_COMMAND}]]
       [[${CMAKE_ROOT}/Modules/CPack.cmake]] [[${CMAKE_MAKE_PROGRAM}]])")
   install(CODE [[
     set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    foreach(name README.md EDITIONS.md)
+    set(documents README.md EDITIONS.md LICENSE CHANGELOG.md)
+    foreach(name IN LISTS documents)
       execute_process(COMMAND ${OSKAVEL_SHIPPED_DOCUMENT_COMMAND}
-        "${OSKAVEL_DOCUMENTS_DIR}/${name}" "${dir}/${name}" RESULT_VARIABLE status)
+        "${OSKAVEL_SOURCE_DIR}/${name}" "${dir}/${name}" RESULT_VARIABLE status)
       if(NOT status EQUAL 0)
         message(FATAL_ERROR "The shipped ${name} could not be written (${status})")
       endif()
@@ -111,29 +114,13 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "BUILDINFO.txt could not be written (${status})")
     endif()
-  ]])
-  # The text files go out with CR LF line ends, which every Notepad shows as
-  # lines (before Windows 10 1809 it shows LF text as one long line); the
-  # source tree keeps LF. The sums are of the installed copies, so the file
-  # vouches for what is packed, and is itself written the same way.
-  install(CODE "set(OSKAVEL_SOURCE_DIR [[${CMAKE_SOURCE_DIR}]])")
-  install(CODE [[
-    function(oskavel_write_crlf path text)
-      string(REPLACE "\r\n" "\n" text "${text}")
-      string(REPLACE "\n" "\r\n" text "${text}")
-      file(WRITE "${path}" "${text}")
-    endfunction()
-    set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    foreach(name LICENSE CHANGELOG.md)
-      file(READ "${OSKAVEL_SOURCE_DIR}/${name}" text)
-      oskavel_write_crlf("${dir}/${name}" "${text}")
-    endforeach()
     set(sums "")
-    foreach(name oskavel.exe README.md EDITIONS.md LICENSE CHANGELOG.md BUILDINFO.txt)
+    foreach(name oskavel.exe ${documents} BUILDINFO.txt)
       file(SHA256 "${dir}/${name}" sum)
       string(APPEND sums "${sum}  ${name}\n")
     endforeach()
-    oskavel_write_crlf("${dir}/SHA256SUMS" "${sums}")
+    string(REPLACE "\n" "\r\n" sums "${sums}")
+    file(WRITE "${dir}/SHA256SUMS" "${sums}")
   ]])
 
   set(CPACK_GENERATOR ZIP)

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Writes the README as it ships in the zip: without the HTML comments that
-mark its parts for the tests, which Notepad would show as they are, and with
-CR LF line ends. A comment is taken out only where it stands on lines of its
-own outside code blocks, and the blank line it leaves beside another blank
-line goes with it; every other line stays as it is.
+"""Writes a text document as it ships in the zip: without the HTML comments
+that mark parts of the README and EDITIONS.md for the tests, which Notepad
+would show as they are, and with CR LF line ends. A comment is taken out
+only where it stands on lines of its own outside code blocks, and the blank
+line it leaves beside another blank line goes with it; every other line
+stays as it is, so a document without markers only changes its line ends.
 
-usage: shipped_readme.py README SHIPPED_COPY"""
+usage: shipped_document.py DOCUMENT SHIPPED_COPY"""
 import sys
 
 import shipped_text
