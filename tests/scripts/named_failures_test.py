@@ -22,7 +22,7 @@ import sys
 import tempfile
 
 from support.failures import Failures
-from whole_answers_test import write_script, write_windows_program
+from support.stand_ins import TracedFolder, write_script, write_windows_program
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCRIPTS = ROOT / "scripts"
@@ -58,14 +58,13 @@ def check_set_platform(fail):
             )
 
 
-class Tree:
+class Tree(TracedFolder):
     """A copy of some of the tree's scripts, the others stand-ins that note
-    their calls in a trace, say something on stdout, and end with the status
-    that an environment variable gives."""
+    their calls in the trace, say something on stdout, and end with the
+    status that an environment variable gives."""
 
     def __init__(self, folder):
-        self.folder = folder
-        self.trace = folder / "trace"
+        super().__init__(folder)
         (folder / "scripts").mkdir(parents=True)
 
     def copy(self, *names):
@@ -80,23 +79,6 @@ echo "{pathlib.Path(name).name} $*" >>"{self.trace}"
 echo "{name} says this on stdout"
 {extra}exit "${{{status_variable}:-0}}"
 """,
-        )
-
-    def calls(self):
-        calls = self.trace.read_text().splitlines() if self.trace.exists() else []
-        self.trace.unlink(missing_ok=True)
-        return [call.split()[0] for call in calls]
-
-    def run(self, command, env):
-        base = {
-            key: value
-            for key, value in os.environ.items()
-            if not key.startswith(("WINE", "OSKAVEL_"))
-        }
-        base.update(env)
-        env = {key: value for key, value in base.items() if value is not None}
-        return subprocess.run(
-            command, env=env, capture_output=True, text=True, timeout=60, cwd=self.folder
         )
 
 
@@ -210,7 +192,7 @@ def check_run_sh(folder, fail):
     }
     for name, env, status, stdout, words, not_words, last in RUN_CASES:
         done = tree.run([str(folder / "run.sh"), "/batch"], dict(base, **env))
-        calls = tree.calls()
+        calls = [call.split()[0] for call in tree.calls()]
         got = (done.returncode, done.stdout, calls[-1:])
         missing = [word for word in words if word not in done.stderr]
         wrong = [word for word in not_words if word in done.stderr]

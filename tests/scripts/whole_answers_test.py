@@ -13,11 +13,11 @@ usage: whole_answers_test.py"""
 import os
 import pathlib
 import shutil
-import subprocess
 import sys
 import tempfile
 
 from support.failures import Failures
+from support.stand_ins import TracedFolder, write_script, write_windows_program
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCRIPTS = ROOT / "scripts"
@@ -41,26 +41,11 @@ exec cat "{padding}"
 """
 
 
-def write_windows_program(path):
-    """The head of a Windows program, all that ./run.sh looks at: the MZ
-    header, pointing at the PE signature."""
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(b"MZ" + bytes(58) + (64).to_bytes(4, "little") + b"PE\0\0")
-    return path
-
-
-def write_script(path, text):
-    path.write_text(text)
-    path.chmod(0o755)
-    return path
-
-
-class Workshop:
-    """A folder of stand-ins, and the trace file they write their calls to."""
+class Workshop(TracedFolder):
+    """Stand-ins, among them slow producers, and the padding they write."""
 
     def __init__(self, folder):
-        self.folder = folder
-        self.trace = folder / "trace"
+        super().__init__(folder)
         self.padding = folder / "padding"
         self.padding.write_bytes(b"\n" * PADDING_BYTES)
 
@@ -71,26 +56,6 @@ class Workshop:
         """A script that only notes its name, arguments and Wine settings."""
         line = f"{path.name} $* WINEPREFIX=${{WINEPREFIX:-}} WINEARCH=${{WINEARCH:-}}"
         return write_script(path, f'#!/usr/bin/env bash\necho "{line}" >>"{self.trace}"\n{extra}')
-
-    def calls(self):
-        calls = self.trace.read_text().splitlines() if self.trace.exists() else []
-        self.trace.unlink(missing_ok=True)
-        return calls
-
-    def run(self, command, **env):
-        base = {
-            key: value
-            for key, value in os.environ.items()
-            if not key.startswith(("WINE", "OSKAVEL_"))
-        }
-        return subprocess.run(
-            command,
-            env=dict(base, **env),
-            capture_output=True,
-            text=True,
-            timeout=60,
-            cwd=self.folder,
-        )
 
 
 def run_sh_tree(shop):
@@ -179,7 +144,7 @@ def check_run_sh(shop, fail):
         }
         # Any file does for Wine's loader: the stand-in wine.sh starts none.
         env["OSKAVEL_WINE64"] = str(tree / "run.sh")
-        done = shop.run([str(tree / "run.sh"), "/batch"], **env)
+        done = shop.run([str(tree / "run.sh"), "/batch"], env)
         calls = shop.calls()
         where = f"WINEPREFIX={tree / prefix} WINEARCH={arch}"
         expected = f"wine.sh {tree / exe} /batch {where}"
@@ -223,8 +188,7 @@ def check_prefix_width(shop, fail):
         (prefix / "system.reg").write_text(REGISTRY.format(arch=arch) + "[Software]\n" * 20)
         done = shop.run(
             [str(SCRIPTS / "set-platform.sh"), "apply", str(prefix), "win32", platform],
-            PATH=f"{tools}:{os.environ['PATH']}",
-            OSKAVEL_WINE64="/bin/true",
+            {"PATH": f"{tools}:{os.environ['PATH']}", "OSKAVEL_WINE64": "/bin/true"},
         )
         state = prefix / "oskavel-platform"
         recorded = state.read_text() if state.exists() else None
@@ -277,8 +241,7 @@ def check_install_deps(shop, fail):
     for name, foreign, adds in FOREIGN_CASES:
         done = shop.run(
             [str(SCRIPTS / "install-deps.sh"), "--emu"],
-            FOREIGN=foreign,
-            PATH=f"{tools}:{os.environ['PATH']}",
+            {"FOREIGN": foreign, "PATH": f"{tools}:{os.environ['PATH']}"},
         )
         calls = [call.split()[:2] for call in shop.calls()]
         added = ["add-architecture", "i386"] in calls
