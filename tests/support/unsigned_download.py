@@ -15,17 +15,25 @@ def environment(**settings):
     return env
 
 
+def run_cpack(cpack, build_dir, folder, env, umask=-1):
+    """cpack's run for the build in `build_dir`, packing into `folder` with
+    the environment `env` (a signing test's holds a key) and, when given,
+    the builder's umask."""
+    return subprocess.run(
+        [cpack, "--config", str(build_dir / "CPackConfig.cmake"), "-B", str(folder)],
+        cwd=folder,
+        capture_output=True,
+        text=True,
+        env=env,
+        umask=umask,
+    )
+
+
 def make(cpack, build_dir, version, work):
     """cpack's zip and source archive of the build in `build_dir`, alone in
     the empty folder `work`: ((zip, source archive), None), or (None, what
     went wrong) after showing what cpack said."""
-    done = subprocess.run(
-        [cpack, "--config", str(build_dir / "CPackConfig.cmake"), "-B", str(work)],
-        cwd=work,
-        capture_output=True,
-        text=True,
-        env=environment(),
-    )
+    done = run_cpack(cpack, build_dir, work, environment())
     shutil.rmtree(work / "_CPack_Packages", ignore_errors=True)
     if done.returncode != 0:
         sys.stdout.write(done.stdout + done.stderr)

@@ -197,14 +197,7 @@ def package(cpack, build_dir, zip_name, folder, env):
     """cpack's run for the build in `folder`, as a publisher with the usual
     umask makes it; returns (the run, the zip or None)."""
     folder.mkdir()
-    done = subprocess.run(
-        [cpack, "--config", str(build_dir / "CPackConfig.cmake"), "-B", str(folder)],
-        cwd=folder,
-        capture_output=True,
-        text=True,
-        env=env,
-        umask=0o022,
-    )
+    done = unsigned_download.run_cpack(cpack, build_dir, folder, env, umask=0o022)
     made = folder / zip_name
     return done, made if made.is_file() else None
 
