@@ -51,6 +51,11 @@ def fill(folder):
             raise
 
 
+def put(folder, files):
+    for name, content in files.items():
+        (folder / name).write_bytes(content)
+
+
 @contextlib.contextmanager
 def unwritable_share(kind, folder, left):
     """Yields the folder made as KIND holding the files LEFT ({name: bytes}),
@@ -63,21 +68,18 @@ def unwritable_share(kind, folder, left):
         if kind != "missing":
             folder.mkdir(parents=True)
         if kind == "read-only":
-            for name, content in left.items():
-                (folder / name).write_bytes(content)
+            put(folder, left)
             folder.chmod(0o555)
             if writable(folder):
                 folder.chmod(0o755)
                 mounted = mount_small(folder)
                 if mounted:
-                    for name, content in left.items():
-                        (folder / name).write_bytes(content)
+                    put(folder, left)
                 made = mounted and remount_read_only(folder)
         elif kind == "full":
             mounted = mount_small(folder)
             if mounted:
-                for name, content in left.items():
-                    (folder / name).write_bytes(content)
+                put(folder, left)
                 fill(folder)
             made = mounted
         if not made:
