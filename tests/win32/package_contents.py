@@ -11,7 +11,6 @@ made it. The source archive holds the tracked files as the work tree has
 them, with the same commit and moment, every entry normalised.
 
 usage: package_contents.py CPACK BUILD_DIR VERSION TESTED_EXE SOURCE_DIR CXX_COMPILER"""
-import gzip
 import os
 import pathlib
 import re

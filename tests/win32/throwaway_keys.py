@@ -3,7 +3,6 @@ run with openssl, in the run's own folder, so that the signing step can be
 tried as a publisher would use it without any key living in the project."""
 import contextlib
 import http.server
-import os
 import pathlib
 import subprocess
 import threading
