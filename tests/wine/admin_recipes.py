@@ -14,7 +14,6 @@ each run exactly as the README shows it by Wine's cmd.exe:
 
 usage: admin_recipes.py --bin DIR --prefix PREFIX --bits 32|64 --sim SIM --readme README PLATFORM"""
 import pathlib
-import re
 import shutil
 import subprocess
 import sys
@@ -22,7 +21,8 @@ import sys
 import platforms
 import wine_env
 from inventory_recipes import check_inventory
-from recipes import recipes
+from recipe_files import recipe_files
+from recipes import RECIPES
 
 ADMIN_RECIPES = ["in-a-batch-file", "inventory", "inventory-table", "patch-level", "server-core"]
 TOOLS = r"C:\Program Files (x86)\Oskavel tools"
@@ -57,10 +57,10 @@ PATCH_VALUES = ["UBR", "DisplayVersion", "ReleaseId"]
 STALE = ["__VER.MAJOR=10", "__SP=SP", "__UITYPE=F", "__PURPOSE=WKS"]
 
 
-def admin_recipes(readme):
-    """{name: batch file text} for every `<!-- admin recipe: NAME -->` block."""
-    text = pathlib.Path(readme).read_text()
-    return dict(re.findall(r"<!-- admin recipe: ([\w-]+) -->\n```bat\n(.*?)```", text, re.DOTALL))
+def admin_recipes():
+    """{name: batch file text} of the recipes an admin deploys, and the
+    summary-line recipe that the in-a-batch-file case compares with."""
+    return {name: text for name, text in recipe_files().items() if name not in RECIPES or name == "summary-line"}
 
 
 def write_bat(path, text):
@@ -233,8 +233,7 @@ def main():
     wine_env.require_bits(options.bits)
     platforms.require_runnable([options.platform])
     fail = wine_env.Failures()
-    found = admin_recipes(options.readme)
-    found["summary-line"] = recipes(options.readme).get("summary-line", "")
+    found = admin_recipes()
     if not fail.check(
         sorted(found) == sorted(ADMIN_RECIPES + ["summary-line"]),
         f"the README's admin recipes are {sorted(found)}, not {ADMIN_RECIPES}",

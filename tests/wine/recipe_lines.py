@@ -103,7 +103,7 @@ def main():
     options = parser.parse_args()
     wine_env.require_bits(options.bits)
     text = pathlib.Path(options.readme).read_text()
-    found = recipes(options.readme)
+    found = recipes()
     fail = wine_env.Failures()
     table = marked_table(text, ANSWERS_MARK)
     shift = marked_table(text, SHIFT_MARK)

@@ -1,18 +1,18 @@
 #!/usr/bin/python3
-"""The README's batch recipes, each run exactly as the README shows it by
+"""The batch recipes that read the line, each file run as it ships by
 Wine's cmd.exe against the real exe, on platforms where the answers differ.
 What each must print is worked out here from the kernel's version record as
 version_probe.exe learns it and from the platform's Windows width, not from
 the program's line.
 
-usage: recipes.py --bin DIR --prefix PREFIX --bits 32|64 --readme README PLATFORM..."""
+usage: recipes.py --bin DIR --prefix PREFIX --bits 32|64 PLATFORM..."""
 import pathlib
-import re
 import sys
 
 import platforms
 import wine_env
 from e2e import last_record, number, purpose_word
+from recipe_files import recipe_files
 
 RECIPES = ["64-bit", "role", "summary-line", "vista", "windows-11"]
 # What the platforms are known to be, so that a wrong reading of the probe
@@ -33,11 +33,9 @@ KNOWN = {
 }
 
 
-def recipes(readme):
-    """{name: batch file text} for every `<!-- recipe: NAME -->` block."""
-    text = pathlib.Path(readme).read_text()
-    found = re.findall(r"<!-- recipe: ([\w-]+) -->\n```bat\n(.*?)```", text, re.DOTALL)
-    return dict(found)
+def recipes():
+    """{name: batch file text} of the recipes that read the line alone."""
+    return {name: text for name, text in recipe_files().items() if name in RECIPES}
 
 
 def expected_answers(a, platform):
@@ -60,15 +58,14 @@ def expected_answers(a, platform):
 
 def main():
     parser = wine_env.argument_parser()
-    parser.add_argument("--readme", required=True)
     parser.add_argument("platforms", nargs="+")
     options = parser.parse_args()
     wine_env.require_bits(options.bits)
     platforms.require_runnable(options.platforms)
     bindir = pathlib.Path(options.bin).resolve()  # the runs' working folder too
-    found = recipes(options.readme)
+    found = recipes()
     fail = wine_env.Failures()
-    fail.check(sorted(found) == RECIPES, f"the README's recipes are {sorted(found)}, not {RECIPES}")
+    fail.check(sorted(found) == RECIPES, f"the recipes are {sorted(found)}, not {RECIPES}")
     files = {}
     for name, text in found.items():
         bat = bindir / f"recipe_{name}.bat"

@@ -89,7 +89,7 @@ if(OSKAVEL_WINE_TESTS)
   endif()
   add_test(NAME wine_recipes
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
-            --bits ${OSKAVEL_BITS} --readme ${CMAKE_SOURCE_DIR}/README.md ${recipe_platforms})
+            --bits ${OSKAVEL_BITS} ${recipe_platforms})
   oskavel_in_prefix(wine_recipes "" ${OSKAVEL_WINE_LABEL})
   # The README's batch files where admins run them: far from the current
   # folder, without the exe, against the registry's ServerLevels, UBR and
@@ -134,7 +134,7 @@ if(OSKAVEL_WINE_TESTS)
     oskavel_in_prefix(wine_batch_code_x86 32 windows32)
     add_test(NAME wine_recipes_x86
       COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX32}
-              --bits 32 --readme ${CMAKE_SOURCE_DIR}/README.md winxp win10-x86)
+              --bits 32 winxp win10-x86)
     oskavel_in_prefix(wine_recipes_x86 32 windows32)
     # ./run.sh itself, as a user runs it, in prefixes of its own.
     add_test(NAME run_sh_x86
