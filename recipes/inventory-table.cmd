@@ -14,28 +14,22 @@ goto :main
 (IF /I NOT "%__FILE:~-5,4%"==".txt" goto :not_txt) & (IF "%__FILE:~1,-5%"=="" goto :not_computer) & (IF "%__FILE:~1,1%"=="-" goto :not_computer) & set "__NAME=%__FILE:~1,-5%" & set "__FILE=%__FILE:~1,-1%" & set "__L=" & set "__LINES=0"
 FOR /F "delims=%__ALNUM%-" %%X in ("A%__NAME%") do goto :not_computer
 FOR /F "usebackq delims=" %%L in ("%__FILE%") do (set /a __LINES+=1 & set "__L=%%L")
-(IF NOT %__LINES%==1 goto :not_one_row) & set "__F1="
+(IF NOT %__LINES%==1 goto :not_one_row) & set "__F1=" & set "__F2="
 set "__L=%__L:"=#%"
-FOR /F "tokens=1,2,* delims=," %%A in ("%__L%") do (set "__F1=%%A" & set "__DATE=%%B" & set "__REST=%%C")
-(IF /I NOT "%__F1%"=="#%__NAME%#" goto :not_its_name) & (IF NOT "%__DATE:~0,1%%__DATE:~-1%"=="##" goto :not_a_date) & set "__DATE=%__DATE:~1,-1%"
-(IF NOT "%__DATE:#=%"=="%__DATE%" goto :not_a_date) & (IF NOT "%__DATE:	=%"=="%__DATE%" goto :not_a_date) & (IF "%__DATE:~0,1%"=="=" goto :not_a_date) & (IF "%__DATE:~0,1%"=="+" goto :not_a_date) & (IF "%__DATE:~0,1%"=="-" goto :not_a_date) & (IF "%__DATE:~0,1%"=="@" goto :not_a_date) & set "__KIND="
+FOR /F "tokens=1,2,* delims=," %%A in ("%__L%") do (set "__F1=%%A" & set "__F2=%%B" & set "__REST=%%C")
+(IF /I NOT "%__F1%"=="#%__NAME%#" goto :not_its_name) & (IF "%__F2%"=="" goto :not_a_date) & (IF NOT "%__F2:#=%"=="%__F2:~1,-1%" goto :not_a_date) & (IF NOT "%__F2:	=%"=="%__F2%" goto :not_a_date) & (IF "%__F2:~1,1%"=="=" goto :not_a_date) & (IF "%__F2:~1,1%"=="+" goto :not_a_date) & (IF "%__F2:~1,1%"=="-" goto :not_a_date) & (IF "%__F2:~1,1%"=="@" goto :not_a_date) & set "__DATE=%__F2:~1,-1%" & set "__KIND="
 FOR /F "delims=%__ALNUM%_#," %%X in ("A%__REST%") do goto :not_words
-FOR /F "tokens=1-16 delims=," %%A in ("%__REST%") do (set "__DIGITS=0%%D%%E%%F%%H%%I" & set "__DETAIL=%%J" & set "__MORE_NONE=%%B,%%C,%%D,%%E")
-FOR /F "tokens=1-16 delims=," %%A in ("%__REST%") do (set "__ROW=%%A,%%B,%%C,%%D,%%E,%%F,%%G,%%H,%%I,%%J,%%K,%%L" & set "__MORE=%%M,%%N,%%O,%%P")
-FOR /F "tokens=1-12 delims=," %%A in ("%__REST%") do IF DEFINED __PURPOSE_%%A IF DEFINED __ARCH_%%B IF "%%C"=="NT" IF "%%G"=="SP" IF DEFINED __NATIONAL_%%K IF DEFINED __INSTALL_%%L set __KIND=words
-(IF "%__ROW:~0,5%"=="NONE," goto :none_row) & (IF NOT DEFINED __KIND goto :not_words) & (IF NOT "%__DETAIL:#=%"=="%__DETAIL%" goto :not_words) & set "__PATCH="
+FOR /F "tokens=1-16 delims=," %%A in ("%__REST%") do (set "__DIGITS=0%%D%%E%%F%%H%%I" & set "__DETAIL=%%J" & set "__ROW=%%A,%%B,%%C,%%D,%%E,%%F,%%G,%%H,%%I,%%J,%%K,%%L" & set "__PATCH=%%M" & set "__VERSION=%%N" & set "__EDITION=%%O" & set "__AFTER=%%P" & IF DEFINED __PURPOSE_%%A IF DEFINED __ARCH_%%B IF "%%C"=="NT" IF "%%G"=="SP" IF DEFINED __NATIONAL_%%K IF DEFINED __INSTALL_%%L set __KIND=words)
+(IF "%__ROW:~0,5%"=="NONE," goto :none_row) & (IF NOT DEFINED __KIND goto :not_words) & (IF NOT "%__DETAIL:#=%"=="%__DETAIL%" goto :not_words) & (IF "%__DETAIL:~0,1%"=="_" goto :not_words) & (IF "%__DETAIL:~0,1%" GEQ "0" IF "%__DETAIL:~0,1%" LEQ "9" goto :not_words)
 FOR /F "delims=0123456789" %%X in ("%__DIGITS%") do goto :not_words
-FOR /F "delims=%__LETTERS%" %%X in ("A%__DETAIL:~0,1%") do goto :not_words
 :more
-(IF "%__MORE%"==",,," goto :old_row) & (IF NOT "%__MORE:~-1%"=="," goto :more_fields) & set "__VERSION=" & set "__EDITION="
-FOR /F "tokens=1-3 delims=," %%A in ("%__MORE%") do (set "__PATCH=%%A" & set "__VERSION=%%B" & set "__EDITION=%%C")
-(IF NOT "%__PATCH:~0,1%%__PATCH:~-1%%__VERSION:~0,1%%__VERSION:~-1%%__EDITION:~0,1%%__EDITION:~-1%"=="######" goto :not_values) & set "__KIND="
+(IF DEFINED __AFTER goto :more_fields) & (IF "%__PATCH%%__VERSION%%__EDITION%"=="" goto :old_row) & (IF NOT "%__PATCH:~0,1%%__PATCH:~-1%%__VERSION:~0,1%%__VERSION:~-1%%__EDITION:~0,1%%__EDITION:~-1%"=="######" goto :not_values) & set "__KIND="
 FOR /F "delims=0123456789" %%X in ("0%__PATCH:~1,-1%") do goto :not_values
 FOR /F "delims=%__ALNUM%" %%X in ("A%__VERSION:~1,-1%%__EDITION:~1,-1%") do goto :not_values
 (echo "%__NAME%","%__DATE%",%__ROW%,%__PATCH:~1,-1%,"%__VERSION:~1,-1%","%__EDITION:~1,-1%","%__RECORDED%") & exit /b 0
 :none_row
+FOR /F "tokens=1-5 delims=," %%A in ("%__REST%") do (set "__PATCH=%%B" & set "__VERSION=%%C" & set "__EDITION=%%D" & set "__AFTER=%%E")
 set "__ROW=NONE,,,,,,,,,,,"
-set "__MORE=%__MORE_NONE%"
 goto :more
 :old_row
 (echo "%__NAME%","%__DATE%",%__ROW%,,"","","%__RECORDED%") & exit /b 0
