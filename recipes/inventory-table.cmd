@@ -11,10 +11,10 @@ rem enter, no table named, or the table cannot be written.
 SETLOCAL ENABLEEXTENSIONS
 goto :main
 :take
-(IF /I NOT "%__FILE:~-5,4%"==".txt" goto :not_txt) & (IF "%__FILE:~1,-5%"=="" goto :not_computer) & (IF "%__FILE:~1,1%"=="-" goto :not_computer) & set "__NAME=%__FILE:~1,-5%" & set "__FILE=%__FILE:~1,-1%" & set "__L=" & set "__LINES=0"
+set "__NAME=%__FILE:~1,-5%" & set "__FILE=%__FILE:~1,-1%" & set "__L=" & set "__LINES=0"
 FOR /F "delims=%__ALNUM%-" %%X in ("A%__NAME%") do goto :not_computer
 FOR /F "usebackq delims=" %%L in ("%__FILE%") do (set /a __LINES+=1 & set "__L=%%L")
-(IF NOT %__LINES%==1 goto :not_one_row) & set "__F1=" & set "__F2="
+(IF /I NOT "%__FILE:~-4%"==".txt" goto :not_txt) & (IF "%__NAME%"=="" goto :not_computer) & (IF "%__NAME:~0,1%"=="-" goto :not_computer) & (IF NOT %__LINES%==1 goto :not_one_row) & set "__F1=" & set "__F2="
 set "__L=%__L:"=#%"
 FOR /F "tokens=1,2,* delims=," %%A in ("%__L%") do (set "__F1=%%A" & set "__F2=%%B" & set "__REST=%%C")
 (IF /I NOT "%__F1%"=="#%__NAME%#" goto :not_its_name) & (IF "%__F2%"=="" goto :not_a_date) & (IF NOT "%__F2:#=%"=="%__F2:~1,-1%" goto :not_a_date) & (IF NOT "%__F2:	=%"=="%__F2%" goto :not_a_date) & (IF "%__F2:~1,1%"=="=" goto :not_a_date) & (IF "%__F2:~1,1%"=="+" goto :not_a_date) & (IF "%__F2:~1,1%"=="-" goto :not_a_date) & (IF "%__F2:~1,1%"=="@" goto :not_a_date) & set "__DATE=%__F2:~1,-1%" & set "__KIND="

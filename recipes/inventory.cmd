@@ -49,17 +49,16 @@ rem leaves an empty or cut file in its place.
 del "%__NEW%" 2>nul
 echo %__LINE%> "%__NEW%"
 rem END after the file shows its line end: a row cut short runs into it.
+rem (Its text is not compared with the row: cmd.exe may read back a date
+rem of another script in another code page than it wrote it.)
 set __LINES=0
-set __BACK=
 set __LAST=
 FOR /F "usebackq delims=" %%L in (`type "%__NEW%" 2^>nul ^& echo END`) do (
    set /a __LINES+=1
-   IF NOT DEFINED __BACK set "__BACK=%%L"
    set "__LAST=%%L"
 )
 IF NOT %__LINES%==2 goto :not_written
 IF NOT "%__LAST%"=="END" goto :not_written
-IF NOT "%__BACK:"=#%"=="%__LINE:"=#%" goto :not_written
 move /y "%__NEW%" "%__SHARE%\%COMPUTERNAME%.txt" >nul
 IF EXIST "%__NEW%" goto :not_written
 exit /b 0
