@@ -34,27 +34,31 @@ add_test(NAME editions
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/editions.py $<TARGET_FILE:oskavel-sim>
           ${CMAKE_SOURCE_DIR}/EDITIONS.md)
 set_tests_properties(editions PROPERTIES LABELS host)
-# So are its example lines of a real Windows and its lists of the words each
-# field of the summary line can be.
+# The user documents: the README and the guides shipped beside it.
+set(OSKAVEL_USER_DOCUMENTS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/guides/batch-files.md
+    ${CMAKE_SOURCE_DIR}/guides/fleet.md ${CMAKE_SOURCE_DIR}/guides/trusting-the-download.md
+    ${CMAKE_SOURCE_DIR}/guides/reference.md)
+# So are the documents' example lines of a real Windows and the reference's
+# lists of the words each field of the summary line can be.
 add_test(NAME readme_examples
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/examples.py $<TARGET_FILE:oskavel-sim>
-          ${CMAKE_SOURCE_DIR}/README.md)
+          ${OSKAVEL_USER_DOCUMENTS})
 add_test(NAME readme_field_words
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/field_words.py $<TARGET_FILE:oskavel-sim>
-          ${CMAKE_SOURCE_DIR}/README.md)
+          ${CMAKE_SOURCE_DIR}/guides/reference.md)
 set_tests_properties(readme_examples readme_field_words PROPERTIES LABELS host)
-# The README's link to the developers' guides, and theirs to each other,
-# lead to files and headings that exist.
+# The links of the user documents and the developers' guides lead to files
+# and headings that exist.
 add_test(NAME doc_links
-  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/links.py ${CMAKE_SOURCE_DIR}/README.md
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/links.py ${OSKAVEL_USER_DOCUMENTS}
           ${CMAKE_SOURCE_DIR}/docs)
 set_tests_properties(doc_links PROPERTIES LABELS host)
-# The README reads as a document in Notepad: headings apart, lines that fit
-# the page, its pointers to sections leading to headings, and no recipe
-# pointing ahead to another.
-add_test(NAME readme_layout
-  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/readme_layout.py ${CMAKE_SOURCE_DIR}/README.md)
-set_tests_properties(readme_layout PROPERTIES LABELS host)
+# Each user document reads as a document in Notepad, from the top: headings
+# apart, lines that fit the page, and its pointers to sections leading back
+# to headings already read, never ahead.
+add_test(NAME document_layout
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/document_layout.py ${OSKAVEL_USER_DOCUMENTS})
+set_tests_properties(document_layout PROPERTIES LABELS host)
 
 # The scripts that start Wine make a launch again only where that is safe:
 # a program Wine could not start at all, a settings call that failed.

@@ -1,14 +1,14 @@
 #!/usr/bin/python3
-"""The README's table of the words each field of the summary line can be,
+"""The reference guide's table of the words each field of the summary line can be,
 checked against what the program prints: oskavel-sim is run over every
 product-type number up to 127 (the catalogue ends at 104, and every larger
 number shares its last row) and the largest, over the version record's product
 types on a Windows before Vista (which has no product-type number), and over
 architecture numbers well past the known ones. The words seen for
-each field must be exactly the words the README lists for it; a word the
-README does not list is named with the run that printed it first.
+each field must be exactly the words the guide lists for it; a word the
+guide does not list is named with the run that printed it first.
 
-usage: field_words.py SIM README
+usage: field_words.py SIM GUIDE
 """
 import concurrent.futures
 import pathlib
@@ -71,7 +71,7 @@ def seen_words(sim):
 
 
 def shown_words(readme):
-    """{field: set of words} of the README's table; a number field lists none.
+    """{field: set of words} of the guide's table; a number field lists none.
     A row whose first two cells are empty goes on with the field above it, so
     that a long list of words fits the page."""
     text = pathlib.Path(readme).read_text()
@@ -100,11 +100,11 @@ def main():
     for field in FIELDS:
         if field not in shown:
             problems.append(
-                f"the README's table has no row for word {FIELDS.index(field) + 1} ({field})"
+                f"the guide's table has no row for word {FIELDS.index(field) + 1} ({field})"
             )
         elif field in NUMBERS:
             if shown[field]:
-                problems.append(f"{field}: a number field, the README lists words {shown[field]}")
+                problems.append(f"{field}: a number field, the guide lists words {shown[field]}")
             problems += [
                 f"{field}: {what} prints {word}, not a number"
                 for word, what in seen[field].items()
@@ -112,16 +112,16 @@ def main():
             ]
         else:
             problems += [
-                f"{field}: {what} prints {word}, which the README does not list"
+                f"{field}: {what} prints {word}, which the guide does not list"
                 for word, what in seen[field].items()
                 if word not in shown[field]
             ]
             problems += [
-                f"{field}: the README lists {word}, which no run printed"
+                f"{field}: the guide lists {word}, which no run printed"
                 for word in sorted(shown[field] - seen[field].keys())
             ]
     return Failures(problems).report(
-        passed=f"README field words match the program ({len(SCENARIOS)} runs)"
+        passed=f"the guide's field words match the program ({len(SCENARIOS)} runs)"
     )
 
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The README's batch files for the places where admins run the program,
-each run exactly as the README shows it by Wine's cmd.exe:
+"""The recipe files for the places where admins run the program, each run
+as it ships by Wine's cmd.exe:
 
 - from a folder with blanks and parentheses in its path, with the current
   folder C:\\Windows\\System32 as a logon script has it, once with the exe
@@ -12,7 +12,7 @@ each run exactly as the README shows it by Wine's cmd.exe:
   one, which sees the other registry view unless the recipe asks for this;
 - the inventory across machines (inventory_recipes.py).
 
-usage: admin_recipes.py --bin DIR --prefix PREFIX --bits 32|64 --sim SIM --readme README PLATFORM"""
+usage: admin_recipes.py --bin DIR --prefix PREFIX --bits 32|64 --sim SIM PLATFORM"""
 import pathlib
 import shutil
 import subprocess
@@ -60,7 +60,11 @@ STALE = ["__VER.MAJOR=10", "__SP=SP", "__UITYPE=F", "__PURPOSE=WKS"]
 def admin_recipes():
     """{name: batch file text} of the recipes an admin deploys, and the
     summary-line recipe that the in-a-batch-file case compares with."""
-    return {name: text for name, text in recipe_files().items() if name not in RECIPES or name == "summary-line"}
+    return {
+        name: text
+        for name, text in recipe_files().items()
+        if name not in RECIPES or name == "summary-line"
+    }
 
 
 def write_bat(path, text):
@@ -227,7 +231,6 @@ def runs_32bit(prefix):
 def main():
     parser = wine_env.argument_parser()
     parser.add_argument("--sim", required=True)
-    parser.add_argument("--readme", required=True)
     parser.add_argument("platform")
     options = parser.parse_args()
     wine_env.require_bits(options.bits)
@@ -236,7 +239,7 @@ def main():
     found = admin_recipes()
     if not fail.check(
         sorted(found) == sorted(ADMIN_RECIPES + ["summary-line"]),
-        f"the README's admin recipes are {sorted(found)}, not {ADMIN_RECIPES}",
+        f"the admin recipes are {sorted(found)}, not {ADMIN_RECIPES}",
     ):
         return fail.report()
     platforms.apply(options.prefix, options.bits, options.platform)

@@ -77,7 +77,7 @@ if(OSKAVEL_WINE_TESTS)
     COMMAND ${PYTHON3} ${WINE_TESTS}/batch_code.py --bin ${CMAKE_BINARY_DIR}
             --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} win10 winxp64)
   oskavel_in_prefix(wine_batch_code "" ${OSKAVEL_WINE_LABEL})
-  # The README's batch recipes, where their answers differ: Windows 11 or
+  # The batch recipes, where their answers differ: Windows 11 or
   # not, the three roles, before and after Vista, 64-bit Windows or not.
   # Emulated 32-bit runs take seconds each, so the product gets a smaller
   # set of the same kinds.
@@ -91,7 +91,7 @@ if(OSKAVEL_WINE_TESTS)
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS} ${recipe_platforms})
   oskavel_in_prefix(wine_recipes "" ${OSKAVEL_WINE_LABEL})
-  # The README's batch files where admins run them: far from the current
+  # The recipe files where admins run them: far from the current
   # folder, without the exe, against the registry's ServerLevels, UBR and
   # version name, and across machines into one table, also into shares that
   # a row cannot reach and from files that the table must not trust. Where
@@ -99,7 +99,7 @@ if(OSKAVEL_WINE_TESTS)
   # read-only share.
   add_test(NAME wine_admin_recipes
     COMMAND ${PYTHON3} ${WINE_TESTS}/admin_recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
-            --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --readme ${CMAKE_SOURCE_DIR}/README.md win11-24h2)
+            --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} win11-24h2)
   oskavel_in_prefix(wine_admin_recipes "" ${OSKAVEL_WINE_LABEL})
   # Closed standard output and pipes whose reader goes away: no crash, no
   # hang, and the exit status of the stopping rules.
@@ -182,16 +182,17 @@ if(OSKAVEL_BITS EQUAL 32)
             ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip $<TARGET_FILE:oskavel>)
   set_tests_properties(signing PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 
-  # The README's rebuild commands, run on this build's zip and source
+  # The trust guide's rebuild commands, run on this build's zip and source
   # archive alone in a scratch folder, give this build's exe and zip.
   add_test(NAME rebuild_commands
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/rebuild_commands.py
-            ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+            ${CMAKE_SOURCE_DIR}/guides/trusting-the-download.md ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}
+            ${PROJECT_VERSION}
             ${OSKAVEL_VERSION} $<TARGET_FILE:oskavel>)
   set_tests_properties(rebuild_commands PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 endif()
 
-# The README's batch recipes on lines that Wine cannot make the program print
+# The batch recipes on lines that Wine cannot make the program print
 # (Windows on ARM, an architecture it does not know, the usage line, stop
 # messages): oskavel-sim makes them and line_replay.exe hands them to Wine's
 # cmd.exe as oskavel.exe. What cmd.exe does with a line is the same for both
@@ -199,6 +200,6 @@ endif()
 if(OSKAVEL_WINE_TESTS AND OSKAVEL_BITS EQUAL 64)
   add_test(NAME wine_recipe_lines
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipe_lines.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
-            --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --readme ${CMAKE_SOURCE_DIR}/README.md)
+            --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --guide ${CMAKE_SOURCE_DIR}/guides/batch-files.md)
   oskavel_in_prefix(wine_recipe_lines "" ${OSKAVEL_WINE_LABEL})
 endif()
