@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """The signing step, tried with a certificate authority and a code-signing
 certificate that this run makes and throws away: each way of giving the key
-signs the exe so that it verifies against that authority and no other, one
-changed byte breaks the signature, and taking the signature off gives back
-the unsigned exe byte for byte, as putting the signature on the unsigned
-exe gives the signed one: what keeps a signed release comparable with a
-rebuild. A key given wrongly stops the step with the exe untouched; no key
-leaves it unsigned, saying so. The zip that cpack makes
-with a key holds the signed exe and SHA256SUMS its digest, and the zip keeps
-the mode of the other build outputs.
+signs the exe so that it verifies against that authority and no other, with
+and without a time stamp, one changed byte breaks the signature, and taking
+the signature off gives back the unsigned exe byte for byte (the README's
+check of a signed download against a rebuild is signature_check.py's). A key
+given wrongly, a certificate that Windows would refuse (expired, not valid
+yet, not for signing code, not the key's) or a signature that does not
+verify once made stops the step with its reason and the exe untouched; no
+key leaves it unsigned, saying so. The zip that cpack makes with a key holds
+the signed exe and SHA256SUMS its digest; with a refused key cpack makes no
+zip and no SHA256SUMS and removes an earlier run's zip; every zip is 0644,
+even under umask 077.
 
 usage: signing.py CPACK BUILD_DIR ZIP_NAME TESTED_EXE"""
 import hashlib
@@ -159,26 +162,6 @@ def sign_each_way(fail, exe, keys, time_stamp_url, work):
         )
         signed = signed or copy
     return signed
-
-
-def check_signature_moves(fail, exe, signed, keys, work):
-    """The download's signature, put on an unsigned rebuild, gives the
-    download byte for byte: the other way to compare the two."""
-    signature, moved = work / "signature.p7", work / "moved.exe"
-    steps = [
-        ["extract-signature", "-in", signed, "-out", signature],
-        ["attach-signature", "-sigin", signature, "-CAfile", keys.ca, "-in", exe, "-out", moved],
-    ]
-    for step in steps:
-        done = subprocess.run(["osslsigncode", *map(str, step)], capture_output=True, text=True)
-        if not fail.check(
-            done.returncode == 0, f"osslsigncode {step[0]}: {done.stdout}{done.stderr}"
-        ):
-            return
-    fail.check(
-        moved.read_bytes() == signed.read_bytes(),
-        "the signature moved onto the unsigned exe does not give the signed exe",
-    )
 
 
 def middle(section):
@@ -343,7 +326,6 @@ def main():
         signed = check_signing(fail, exe, keys, work)
         if signed:
             check_changed_bytes(fail, signed, keys, work)
-            check_signature_moves(fail, exe, signed, keys, work)
         check_signed_package(fail, cpack, build_dir, zip_name, exe, keys, work)
         check_other_packages(fail, cpack, build_dir, zip_name, keys, work)
         return fail.report(passed="signed, verified, refused and packed as expected")
