@@ -20,6 +20,8 @@ from support.failures import Failures
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "cmake" / "source_archive.py"
 SECRET = b"-----BEGIN PRIVATE KEY----- not for the archive"
 TOP = "oskavel-0"
+# A tiny clone takes well under a second.
+TIMEOUT = 30
 
 
 def git(folder, *args):
@@ -88,12 +90,17 @@ CASES = [
 
 
 def archive_of(clone, archive):
-    return subprocess.run(
-        ["/usr/bin/python3", str(SCRIPT), str(clone), str(archive), TOP],
-        capture_output=True,
-        text=True,
-        timeout=60,
-    )
+    """The script's run, or None when it never ends (reading a pipe that no
+    one writes, say)."""
+    try:
+        return subprocess.run(
+            ["/usr/bin/python3", str(SCRIPT), str(clone), str(archive), TOP],
+            capture_output=True,
+            text=True,
+            timeout=TIMEOUT,
+        )
+    except subprocess.TimeoutExpired:
+        return None
 
 
 def check_case(fail, work, what, path, change, status, holds):
@@ -104,6 +111,8 @@ def check_case(fail, work, what, path, change, status, holds):
         change(clone / path, secret)
     archive = work / "source.tar.gz"
     done = archive_of(clone, archive)
+    if not fail.check(done is not None, f"{what}: no end after {TIMEOUT} s"):
+        return
     said = done.stderr.strip()
     if not fail.check(done.returncode == status, f"{what}: status {done.returncode}: {said}"):
         return

@@ -79,7 +79,8 @@ def main():
             shown = [" ".join(run) for run in runs if password in " ".join(run)]
             fail.check(not shown, f"{what}: the password is on the command line of {shown}")
             names = sorted({pathlib.Path(run[0]).name for run in runs})
-            print(f"{what}: {len(runs)} runs of {', '.join(names)}, none shows the password")
+            verdict = f"{len(shown)} show" if shown else "none shows"
+            print(f"{what}: {len(runs)} runs of {', '.join(names)}, {verdict} the password")
         return fail.report(passed="no command line held the password")
     finally:
         shutil.rmtree(work, ignore_errors=True)
