@@ -58,6 +58,16 @@ def ways_of_giving_the_key(keys, time_stamp_url):
             },
         ),
         (
+            "a certificate after its authority's in one file, and its key",
+            ["--cert", keys.chain, "--key", keys.key],
+            {},
+        ),
+        (
+            "a DER certificate and its key",
+            ["--cert", keys.der, "--key", keys.key, "--ca", keys.ca],
+            {},
+        ),
+        (
             "a certificate and its key under a password as arguments",
             ["--cert", keys.cert, "--key", keys.locked_key, "--ca", keys.ca]
             + ["--password-file", keys.password_file],

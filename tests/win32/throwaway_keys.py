@@ -65,6 +65,8 @@ class Keys:
     cert: pathlib.Path  # the signer's certificate, PEM
     key: pathlib.Path  # its key, PEM, no password
     locked_key: pathlib.Path  # the same key under PASSWORD
+    chain: pathlib.Path  # `ca` and `cert` in one PEM file
+    der: pathlib.Path  # `cert` in DER
     pkcs12: pathlib.Path  # both, with the authority's, under PASSWORD
     password_file: pathlib.Path
     folder: pathlib.Path  # also the time-stamping authority's, issued by `ca`
@@ -125,11 +127,17 @@ def make(folder):
         cert=folder / "signer.pem",
         key=folder / "signer.key",
         locked_key=folder / "signer-locked.key",
+        chain=folder / "chain.pem",
+        der=folder / "signer.der",
         pkcs12=folder / "signer.p12",
         password_file=folder / "password",
         folder=folder,
     )
     keys.flawed = flawed_certificates(folder)
+    # The signer's certificate after its authority's in one file, and alone
+    # in DER: other shapes a publisher's certificate comes in.
+    keys.chain.write_text(ca.read_text() + keys.cert.read_text())
+    openssl("x509 -in signer.pem -outform DER -out signer.der", cwd=folder)
     return keys
 
 
