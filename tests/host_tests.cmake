@@ -80,6 +80,15 @@ add_test(NAME source_state
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/source_state_test.py)
 set_tests_properties(source_state PROPERTIES LABELS host)
 
+# The release's two packing steps: the zip's rewrite gives the same bytes
+# however the zip was packed, and the source archive holds the tracked tree
+# and nothing a symlink or an odd file would bring in.
+add_test(NAME reproducible_zip
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/reproducible_zip_test.py)
+add_test(NAME source_archive
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/source_archive_test.py)
+set_tests_properties(reproducible_zip source_archive PROPERTIES LABELS host)
+
 # Every tracked C++ file is as Debian's clang-format writes it with the
 # repository's .clang-format; another clang-format may format differently.
 find_program(CLANG_FORMAT NAMES clang-format PATHS /usr/bin NO_DEFAULT_PATH)

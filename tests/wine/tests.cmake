@@ -181,6 +181,17 @@ if(OSKAVEL_BITS EQUAL 32)
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signing.py
             ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip $<TARGET_FILE:oskavel>)
   set_tests_properties(signing PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
+  # No run of openssl or osslsigncode during signing has the password on its
+  # command line.
+  add_test(NAME signing_password
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signing_password.py $<TARGET_FILE:oskavel>)
+  set_tests_properties(signing_password PROPERTIES LABELS static)
+  # The trust guide's check of a signed download against a rebuild tells the
+  # download from one with bytes hidden beside its signature.
+  add_test(NAME signature_check
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signature_check.py
+            ${CMAKE_SOURCE_DIR}/guides/trusting-the-download.md $<TARGET_FILE:oskavel>)
+  set_tests_properties(signature_check PROPERTIES LABELS static)
 
   # The trust guide's rebuild commands, run on this build's zip and source
   # archive alone in a scratch folder, give this build's exe and zip.
