@@ -132,6 +132,12 @@ set_tests_properties(named_failures PROPERTIES LABELS host)
 add_test(NAME skip_rule COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/skip_rule_test.py)
 set_tests_properties(skip_rule PROPERTIES LABELS host)
 
+# The registry a platform writes into a prefix: the build number in both
+# views of a 64-bit Windows, where the 32-bit exe reads Wow6432Node's.
+add_test(NAME platform_registry
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/platform_registry_test.py)
+set_tests_properties(platform_registry PROPERTIES LABELS host)
+
 # Every shell script of the tree passes shellcheck.
 find_program(SHELLCHECK NAMES shellcheck PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME shell_scripts
