@@ -65,18 +65,12 @@ TEST(ApplyProductType, SetsTheRowsWordsAndPurposeOnlyForHomeServers) {
     const char* purpose;
     const char* editionWords;
   } cases[] = {
-      {0, "SVR", "UNK UNK UNK"},
-      {0x07, "SVR", "SVR_STD _ F"},
-      {103, "SVR", "PMC _ F"},
-      {104, "SVR", "UNDEF UNK UNK"},
-      {105, "SVR", "UNDEF UNK UNK"},
-      {0xFFFFFFFF, "SVR", "UNDEF UNK UNK"},
-      {0x12, "SVR", "SVR_CLS _ F"},
-      {0x13, "WHS", "WHS _ F"},
-      {0x14, "SVR", "SVR_STG_X _ F"},
-      {0x21, "SVR", "SVR_FND _ F"},
-      {0x22, "WHS", "WHS _ F"},
-      {0x23, "SVR", "SVR_WESS _ F"},
+      {0, "SVR", "UNK UNK UNK"},      {0x07, "SVR", "SVR_STD _ F"},
+      {103, "SVR", "PMC _ F"},        {104, "SVR", "UNDEF UNK UNK"},
+      {105, "SVR", "UNDEF UNK UNK"},  {0xFFFFFFFF, "SVR", "UNDEF UNK UNK"},
+      {0x12, "SVR", "SVR_CLS _ F"},   {0x13, "WHS", "WHS _ F"},
+      {0x14, "SVR", "SVR_STG_X _ F"}, {0x21, "SVR", "SVR_FND _ F"},
+      {0x22, "WHS", "WHS _ F"},       {0x23, "SVR", "SVR_WESS _ F"},
   };
   for (const auto& c : cases) {
     BatchData data;
