@@ -22,8 +22,10 @@ TIER_BITS = {"wine64": 64, "emulated32": 32, "windows32": 32}
 # Windows 11's first build, 22000 (win10-22h2 19045, win11-21h2 22000,
 # win11 22631), only for a workstation (server2025 is at 26100); Vista's
 # major version, 6 (winxp64 and app-winxp 5, vista 6.0, win7 6.1, win10 10).
-# The emulated 32-bit runs take seconds each, so that tier gets the fewest
-# platforms that still meet each boundary from both sides.
+# The emulated 32-bit runs take seconds each, so that tier gets fewer: each
+# boundary met at and below it, the build 22000 and the three roles read
+# through the 32-bit exe's own registry view; the same recipe files meet the
+# workstations above 22000 on the 64-bit tier.
 #
 # platform: (tiers, Windows 11 or later, role, Vista or later, 64-bit Windows)
 E64 = ("wine64", "emulated32")
