@@ -35,7 +35,6 @@ endif()
 add_executable(oskavel
   ${OSKAVEL_CORE_SOURCES}
   src/app/main_windows.cpp
-  src/platform/windows_stdout.cpp
   src/app/oskavel.rc
 )
 target_include_directories(oskavel PRIVATE src src/app ${CMAKE_BINARY_DIR}/generated)

@@ -10,6 +10,7 @@ add_executable(oskavel_tests
   tests/scenario_file_test.cpp
   tests/standin_test.cpp
   tests/output_sink_test.cpp
+  tests/standard_output_test.cpp
   tests/edition_catalogue_test.cpp
   tests/version_record_report_test.cpp
   tests/system_info_report_test.cpp
@@ -19,6 +20,22 @@ target_include_directories(oskavel_tests PRIVATE tests)
 target_link_libraries(oskavel_tests PRIVATE oskavel_host GTest::gtest_main)
 add_test(NAME unit COMMAND oskavel_tests --gtest_brief=1)
 set_tests_properties(unit PROPERTIES LABELS host)
+
+# The formatter again, with the addresses of a 64-bit process: the host's
+# own are as narrow as the product's, so only here can "%p" be seen to follow
+# the width.
+add_executable(wide_address_tests
+  tests/wide_address_test.cpp
+  src/platform/format.cpp
+  src/platform/output_sink.cpp
+  src/platform/windows_stdout.cpp
+  src/platform/host/standard_output.cpp
+)
+target_include_directories(wide_address_tests PRIVATE src)
+target_compile_definitions(wide_address_tests PRIVATE OSKAVEL_HOST_ADDRESS_BITS=64)
+target_link_libraries(wide_address_tests PRIVATE GTest::gtest_main)
+add_test(NAME wide_address COMMAND wide_address_tests --gtest_brief=1)
+set_tests_properties(wide_address PROPERTIES LABELS host)
 
 add_test(NAME sim_scenarios
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/sim/run_cases.py
@@ -128,6 +145,12 @@ set_tests_properties(named_failures PROPERTIES LABELS host)
 add_test(NAME skip_rule COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/skip_rule_test.py)
 set_tests_properties(skip_rule PROPERTIES LABELS host)
 
+# The registry a platform writes into a prefix: the build number in both
+# views of a 64-bit Windows, where the 32-bit exe reads Wow6432Node's.
+add_test(NAME platform_registry
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/platform_registry_test.py)
+set_tests_properties(platform_registry PROPERTIES LABELS host)
+
 # Every shell script of the tree passes shellcheck.
 find_program(SHELLCHECK NAMES shellcheck PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME shell_scripts
@@ -139,5 +162,5 @@ set_tests_properties(shell_scripts PROPERTIES LABELS host)
 # checks belong to it, since they compile the program's own format.h.
 get_property(OSKAVEL_FORMAT_CHECK_TESTS DIRECTORY PROPERTY TESTS)
 list(FILTER OSKAVEL_FORMAT_CHECK_TESTS INCLUDE REGEX "^format_check_")
-set_property(TEST unit sim_scenarios hostile_host editions readme_examples readme_field_words
+set_property(TEST unit wide_address sim_scenarios hostile_host editions readme_examples readme_field_words
   ${OSKAVEL_FORMAT_CHECK_TESTS} APPEND PROPERTY LABELS program)

@@ -77,19 +77,11 @@ if(OSKAVEL_WINE_TESTS)
     COMMAND ${PYTHON3} ${WINE_TESTS}/batch_code.py --bin ${CMAKE_BINARY_DIR}
             --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} win10 winxp64)
   oskavel_in_prefix(wine_batch_code "" ${OSKAVEL_WINE_LABEL})
-  # The batch recipes, where their answers differ: Windows 11 or
-  # not, the three roles, before and after Vista, 64-bit Windows or not.
-  # Emulated 32-bit runs take seconds each, so the product gets a smaller
-  # set of the same kinds.
-  if(OSKAVEL_BITS EQUAL 64)
-    set(recipe_platforms win11 win11-24h2 win11-25h2 win10-22h2 win10 win7 vista server2025 server2022-dc
-        winxp64)
-  else()
-    set(recipe_platforms win11 win10-22h2 server2025 server2022-dc win7 app-winxp)
-  endif()
+  # The batch recipes, on platforms where their answers differ: each tier's
+  # platforms are those of the table of answers in recipes.py.
   add_test(NAME wine_recipes
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
-            --bits ${OSKAVEL_BITS} ${recipe_platforms})
+            --bits ${OSKAVEL_BITS} --tier ${OSKAVEL_WINE_LABEL})
   oskavel_in_prefix(wine_recipes "" ${OSKAVEL_WINE_LABEL})
   # The recipe files where admins run them: far from the current
   # folder, without the exe, against the registry's ServerLevels, UBR and
@@ -134,7 +126,7 @@ if(OSKAVEL_WINE_TESTS)
     oskavel_in_prefix(wine_batch_code_x86 32 windows32)
     add_test(NAME wine_recipes_x86
       COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX32}
-              --bits 32 winxp win10-x86)
+              --bits 32 --tier windows32)
     oskavel_in_prefix(wine_recipes_x86 32 windows32)
     # ./run.sh itself, as a user runs it, in prefixes of its own.
     add_test(NAME run_sh_x86
@@ -150,6 +142,12 @@ if(OSKAVEL_BITS EQUAL 32)
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/check_pe.py
             $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${OSKAVEL_VERSION})
   set_tests_properties(pe_shape PROPERTIES LABELS static)
+  # The same check fails, each with its own message, on copies of the exe
+  # with one checked property broken in each.
+  add_test(NAME pe_shape_faults
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/pe_faults.py
+            $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${OSKAVEL_VERSION})
+  set_tests_properties(pe_shape_faults PROPERTIES LABELS static)
 
   # The exe's NO_SEH flag stays true: no code in it registers an SEH frame,
   # while a program that registers one is caught.
