@@ -59,6 +59,12 @@ set_tests_properties(doc_links PROPERTIES LABELS host)
 add_test(NAME document_layout
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/document_layout.py ${OSKAVEL_USER_DOCUMENTS})
 set_tests_properties(document_layout PROPERTIES LABELS host)
+# The download's copy of a document, for each shape a mark takes: marks and
+# parts for the source only gone, no blank line doubled or lost.
+add_test(NAME shipped_document
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/shipped_document_test.py
+          ${CMAKE_SOURCE_DIR}/cmake/shipped_document.py)
+set_tests_properties(shipped_document PROPERTIES LABELS host)
 
 # The scripts that start Wine make a launch again only where that is safe:
 # a program Wine could not start at all, a settings call that failed.

@@ -19,6 +19,8 @@ import wine_env
 from batch_code import VARIABLES, batch_code
 from recipes import recipes
 
+from support.document_markers import RECIPE_ANSWERS, THIRTEEN_WORDS, table_below
+
 from sim.run_cases import run_case
 from sim.simulator import simulate
 
@@ -39,24 +41,13 @@ LINES = {
 }
 THIRTEEN_WORDS = "summary_architecture_not_recognized"
 TRUST = "summary-line"
-ANSWERS_MARK = "<!-- recipe answers: checked by tests/wine/recipe_lines.py -->"
-SHIFT_MARK = "<!-- thirteen words: checked by tests/wine/recipe_lines.py -->"
 
 
 def marked_table(text, mark):
-    """The rows of the Markdown table right below MARK, as lists of cells
-    with backticks and bold marks taken off; the header row first."""
-    start = text.find(mark)
-    if start < 0:
-        return None
-    rows = []
-    for line in text[start + len(mark) :].lstrip("\n").splitlines():
-        if not line.startswith("|"):
-            break
-        cells = [re.sub(r"[`*]", "", cell).strip() for cell in line.strip().strip("|").split("|")]
-        if not set("".join(cells)) <= set("-: "):
-            rows.append(cells)
-    return rows
+    """The rows of the Markdown table right below the mark, as lists of
+    cells with backticks and bold marks taken off; the header row first."""
+    rows = table_below(text, mark)
+    return rows and [[re.sub(r"[`*]", "", cell).strip() for cell in row] for row in rows]
 
 
 def answer(output):
@@ -105,8 +96,8 @@ def main():
     text = pathlib.Path(options.guide).read_text()
     found = recipes()
     fail = wine_env.Failures()
-    table = marked_table(text, ANSWERS_MARK)
-    shift = marked_table(text, SHIFT_MARK)
+    table = marked_table(text, RECIPE_ANSWERS)
+    shift = marked_table(text, THIRTEEN_WORDS)
     if not fail.check(
         table and shift, "the guide lacks its table of answers or of shifted variables"
     ):
