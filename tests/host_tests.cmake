@@ -47,6 +47,12 @@ add_test(NAME readme_field_words
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/field_words.py $<TARGET_FILE:oskavel-sim>
           ${CMAKE_SOURCE_DIR}/guides/reference.md)
 set_tests_properties(readme_examples readme_field_words PROPERTIES LABELS host)
+# The reference's stop messages are the ones the program prints, each
+# made by its own failing query.
+add_test(NAME stop_messages
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/stop_messages.py $<TARGET_FILE:oskavel-sim>
+          ${CMAKE_SOURCE_DIR}/guides/reference.md)
+set_tests_properties(stop_messages PROPERTIES LABELS host)
 # The links of the user documents and the developers' guides lead to files
 # and headings that exist.
 add_test(NAME doc_links
