@@ -65,6 +65,12 @@ set_tests_properties(doc_links PROPERTIES LABELS host)
 add_test(NAME document_layout
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/document_layout.py ${OSKAVEL_USER_DOCUMENTS})
 set_tests_properties(document_layout PROPERTIES LABELS host)
+# The recipe lines the guides show stand in the recipe files, and every
+# recipe file they name ships.
+add_test(NAME recipe_excerpts
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/recipe_excerpts.py ${CMAKE_SOURCE_DIR}/recipes
+          ${OSKAVEL_USER_DOCUMENTS})
+set_tests_properties(recipe_excerpts PROPERTIES LABELS host)
 # The download's copy of a document, for each shape a mark takes: marks and
 # parts for the source only gone, no blank line doubled or lost.
 add_test(NAME shipped_document

@@ -17,6 +17,7 @@ import sys
 
 import wine_env
 from batch_code import VARIABLES, batch_code
+from recipe_files import copy_recipes
 from recipes import recipes
 
 from support.document_markers import RECIPE_ANSWERS, THIRTEEN_WORDS, table_below
@@ -80,8 +81,7 @@ def replay_folder(options, case, found, fields):
         shutil.copy(pathlib.Path(options.bin) / "line_replay.exe", folder / "oskavel.exe")
         (folder / "replay-output.bin").write_bytes(made.stdout)
         (folder / "replay-status.txt").write_text(str(made.returncode))
-    for name, text in found.items():
-        (folder / f"recipe_{name}.bat").write_bytes(text.replace("\n", "\r\n").encode("ascii"))
+    copy_recipes(found, folder)
     if case == THIRTEEN_WORDS:
         (folder / "fields.bat").write_bytes(fields.encode("latin-1"))
     return folder, made and (made.returncode, made.stdout)
@@ -124,7 +124,7 @@ def main():
         folder, program = replay_folder(options, case, found, fields)
         shown = dict(zip(names, rows.get(label, [])))
         replay = [[str(folder / "oskavel.exe"), "/batch"]] if program else []
-        commands = replay + [["cmd", "/c", f"recipe_{name}.bat"] for name in runnable]
+        commands = replay + [["cmd", "/c", f"{name}.cmd"] for name in runnable]
         if case == THIRTEEN_WORDS:
             commands.append(["cmd", "/c", "fields.bat"])
         results = wine_env.run_at_once(options.prefix, commands, cwd=str(folder))
