@@ -20,7 +20,8 @@ from batch_code import VARIABLES, batch_code
 from recipe_files import copy_recipes
 from recipes import recipes
 
-from support.document_markers import RECIPE_ANSWERS, THIRTEEN_WORDS, table_below
+from support.document_markers import RECIPE_ANSWERS, table_below
+from support.document_markers import THIRTEEN_WORDS as SHIFT_MARK
 
 from sim.run_cases import run_case
 from sim.simulator import simulate
@@ -97,7 +98,7 @@ def main():
     found = recipes()
     fail = wine_env.Failures()
     table = marked_table(text, RECIPE_ANSWERS)
-    shift = marked_table(text, THIRTEEN_WORDS)
+    shift = marked_table(text, SHIFT_MARK)
     if not fail.check(
         table and shift, "the guide lacks its table of answers or of shifted variables"
     ):
