@@ -57,7 +57,7 @@ set_tests_properties(stop_messages PROPERTIES LABELS host)
 # and headings that exist.
 add_test(NAME doc_links
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/links.py ${OSKAVEL_USER_DOCUMENTS}
-          ${CMAKE_SOURCE_DIR}/docs)
+          ${CMAKE_SOURCE_DIR}/EDITIONS.md ${CMAKE_SOURCE_DIR}/docs)
 set_tests_properties(doc_links PROPERTIES LABELS host)
 # Each user document reads as a document in Notepad, from the top: headings
 # apart, lines that fit the page, and its pointers to sections leading back
