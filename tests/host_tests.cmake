@@ -64,11 +64,17 @@ add_test(NAME readme_field_words
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/field_words.py $<TARGET_FILE:oskavel-sim>
           ${CMAKE_SOURCE_DIR}/guides/reference.md)
 set_tests_properties(readme_examples readme_field_words PROPERTIES LABELS host)
+# The reference's stop messages are the ones the program prints, each
+# made by its own failing query.
+add_test(NAME stop_messages
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/stop_messages.py $<TARGET_FILE:oskavel-sim>
+          ${CMAKE_SOURCE_DIR}/guides/reference.md)
+set_tests_properties(stop_messages PROPERTIES LABELS host)
 # The links of the user documents and the developers' guides lead to files
 # and headings that exist.
 add_test(NAME doc_links
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/links.py ${OSKAVEL_USER_DOCUMENTS}
-          ${CMAKE_SOURCE_DIR}/docs)
+          ${CMAKE_SOURCE_DIR}/EDITIONS.md ${CMAKE_SOURCE_DIR}/docs)
 set_tests_properties(doc_links PROPERTIES LABELS host)
 # Each user document reads as a document in Notepad, from the top: headings
 # apart, lines that fit the page, and its pointers to sections leading back
@@ -76,6 +82,18 @@ set_tests_properties(doc_links PROPERTIES LABELS host)
 add_test(NAME document_layout
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/document_layout.py ${OSKAVEL_USER_DOCUMENTS})
 set_tests_properties(document_layout PROPERTIES LABELS host)
+# The recipe lines the guides show stand in the recipe files, and every
+# recipe file they name ships.
+add_test(NAME recipe_excerpts
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/recipe_excerpts.py ${CMAKE_SOURCE_DIR}/recipes
+          ${OSKAVEL_USER_DOCUMENTS})
+set_tests_properties(recipe_excerpts PROPERTIES LABELS host)
+# The download's copy of a document, for each shape a mark takes: marks and
+# parts for the source only gone, no blank line doubled or lost.
+add_test(NAME shipped_document
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/shipped_document_test.py
+          ${CMAKE_SOURCE_DIR}/cmake/shipped_document.py)
+set_tests_properties(shipped_document PROPERTIES LABELS host)
 
 # The scripts that start Wine make a launch again only where that is safe:
 # a program Wine could not start at all, a settings call that failed.

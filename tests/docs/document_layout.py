@@ -10,8 +10,6 @@ Notepad, from its top to its end:
   runs"", ""The help text as printed", above") is a heading of the same
   document that the reader has already passed, and so is the heading that a
   link within the document leads to: no document sends its reader ahead;
-- no marked recipe points to a recipe shown after it ("the check of the
-  summary-line recipe belongs here" is read after that recipe).
 
 usage: document_layout.py DOCUMENT..."""
 import pathlib
@@ -28,12 +26,10 @@ HEADING = re.compile(r"^#{1,6} ")
 # A quoted name after "see", "in", "of" or "the", or one followed by where
 # it is: the documents' way of naming a section.
 SECTION_NAME = re.compile(
-    r'(?:\b(?:[Ss]ee|in|of|the) "([A-Z][^"]{2,80})")'
+    r'(?:\b(?:[Ss]ee|in|of|the)\s+"([A-Z][^"]{2,80})")'
     r'|(?:"([A-Z][^"]{2,80})"(?=,?\s+(?:at the end|near the end|below|above|after)\b))'
 )
 OWN_LINK = re.compile(r"\]\(#([^)\s]+)\)")
-RECIPE = re.compile(r"^<!-- (?:admin )?recipe: ([\w-]+) -->$")
-NAMED_RECIPE = re.compile(r"\bthe ([\w-]+) recipe\b")
 
 
 def prose_lines(lines):
@@ -44,15 +40,6 @@ def prose_lines(lines):
             inside = not inside
         elif not inside:
             yield number, line
-
-
-def recipe_blocks(lines):
-    """(name, line number, code) of every marked recipe, in the document's order."""
-    for number, line in enumerate(lines, 1):
-        marked = RECIPE.match(line)
-        if marked and number < len(lines) and lines[number].startswith(FENCE):
-            end = next(i for i in range(number + 1, len(lines)) if lines[i].startswith(FENCE))
-            yield marked.group(1), number, "\n".join(lines[number + 1 : end])
 
 
 def layout_problems(lines):
@@ -100,18 +87,6 @@ def section_problems(lines):
     return problems
 
 
-def forward_references(lines):
-    seen, problems = set(), []
-    blocks = list(recipe_blocks(lines))
-    names = {name for name, _, _ in blocks}
-    for name, number, code in blocks:
-        for named in NAMED_RECIPE.findall(code):
-            if named in names and named not in seen:
-                problems.append(f"line {number}: the {name} recipe points ahead to the {named} one")
-        seen.add(name)
-    return problems
-
-
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -119,7 +94,7 @@ def main():
     problems = []
     for document in documents:
         lines = document.read_text().split("\n")
-        found = layout_problems(lines) + section_problems(lines) + forward_references(lines)
+        found = layout_problems(lines) + section_problems(lines)
         problems += [f"{document.name}: {problem}" for problem in found]
     return Failures(problems).report(
         passed=f"{len(documents)} documents read in order, each as a document"

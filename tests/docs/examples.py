@@ -15,15 +15,13 @@ import pathlib
 import re
 import sys
 
+from support.document_markers import EXAMPLE
 from support.failures import Failures
 
 from sim.run_cases import run_case
 
 SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
 
-MARKED = re.compile(
-    r"<!-- example: oskavel-sim over tests/sim/cases/([\w-]+)\.case -->\n```\n(.*?)```", re.DOTALL
-)
 PROMPT = "C:\\> oskavel"
 # What the guide must show: a real Windows's line where it shows the command,
 # what the shipped exe prints on Windows on ARM, and every text the program
@@ -61,7 +59,7 @@ def main():
     sim, documents = sys.argv[1], [pathlib.Path(name) for name in sys.argv[2:]]
     problems, shown = [], set()
     for document in documents:
-        examples = MARKED.findall(document.read_text())
+        examples = EXAMPLE.findall(document.read_text())
         shown |= {case for case, _ in examples}
         problems += [
             f"{document.name}: {p}"

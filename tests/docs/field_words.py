@@ -15,12 +15,11 @@ import pathlib
 import re
 import sys
 
+from support.document_markers import FIELD_WORDS, between
 from support.failures import Failures
 
 from sim.simulator import simulate
 
-BEGIN = "<!-- field words: checked by tests/docs/field_words.py -->"
-END = "<!-- end of field words -->"
 FIELDS = ["ppp", "aaa", "PP", "vM", "vm", "bld", "SP", "spvM", "spvm", "detp", "nat", "ins"]
 NUMBERS = {"vM", "vm", "bld", "spvM", "spvm"}
 
@@ -74,12 +73,11 @@ def shown_words(readme):
     """{field: set of words} of the guide's table; a number field lists none.
     A row whose first two cells are empty goes on with the field above it, so
     that a long list of words fits the page."""
-    text = pathlib.Path(readme).read_text()
-    start, end = text.find(BEGIN), text.find(END)
-    if start < 0 or end < start:
-        sys.exit(f"field_words.py: {readme} has no table of field words ({BEGIN} ... {END})")
+    table = between(pathlib.Path(readme).read_text(), FIELD_WORDS)
+    if table is None:
+        sys.exit(f"field_words.py: {readme} has no table of field words {FIELD_WORDS}")
     shown, field = {}, None
-    for row in text[start:end].splitlines():
+    for row in table.splitlines():
         cells = [cell.strip() for cell in row.strip().strip("|").split("|")]
         if len(cells) != 3:
             continue

@@ -21,7 +21,7 @@ import sys
 import platforms
 import wine_env
 from inventory_recipes import check_inventory
-from recipe_files import recipe_files
+from recipe_files import copy_recipes, recipe_files
 from recipes import RECIPES
 
 ADMIN_RECIPES = ["in-a-batch-file", "inventory", "inventory-table", "patch-level", "server-core"]
@@ -119,7 +119,7 @@ def check_beside_and_missing(fail, options, tools):
                 wrapper,
                 "@echo off\n"
                 + "".join(f"set {variable}\n" for variable in left)
-                + f'call "{TOOLS}\\recipe_{name}.bat"\nexit /b %ERRORLEVEL%\n',
+                + f'call "{TOOLS}\\{name}.cmd"\nexit /b %ERRORLEVEL%\n',
             )
             got_status, output = cmd_in_system32(options.prefix, CMD64, wrapper.name)
             fail.check(
@@ -139,7 +139,7 @@ def registry_script(tools, name, cmd, setup, cleanup):
         "@echo off",
         *cleanup,
         *setup,
-        f'"{cmd}" /c call "{TOOLS}\\recipe_{name}.bat"',
+        f'"{cmd}" /c call "{TOOLS}\\{name}.cmd"',
         "set __STATUS=%ERRORLEVEL%",
         *cleanup,
         "exit /b %__STATUS%",
@@ -246,8 +246,7 @@ def main():
     tools = unix_path(options.prefix, TOOLS)
     shutil.rmtree(tools, ignore_errors=True)
     tools.mkdir(parents=True)
-    for name, text in found.items():
-        write_bat(tools / f"recipe_{name}.bat", text)
+    copy_recipes(found, tools)
     status, line = wine_env.run(
         options.prefix, [str(pathlib.Path(options.bin) / "oskavel.exe"), "/batch"]
     )

@@ -17,7 +17,11 @@ import sys
 
 import wine_env
 from batch_code import VARIABLES, batch_code
+from recipe_files import copy_recipes
 from recipes import recipes
+
+from support.document_markers import RECIPE_ANSWERS, table_below
+from support.document_markers import THIRTEEN_WORDS as SHIFT_MARK
 
 from sim.run_cases import run_case
 from sim.simulator import simulate
@@ -39,24 +43,13 @@ LINES = {
 }
 THIRTEEN_WORDS = "summary_architecture_not_recognized"
 TRUST = "summary-line"
-ANSWERS_MARK = "<!-- recipe answers: checked by tests/wine/recipe_lines.py -->"
-SHIFT_MARK = "<!-- thirteen words: checked by tests/wine/recipe_lines.py -->"
 
 
 def marked_table(text, mark):
-    """The rows of the Markdown table right below MARK, as lists of cells
-    with backticks and bold marks taken off; the header row first."""
-    start = text.find(mark)
-    if start < 0:
-        return None
-    rows = []
-    for line in text[start + len(mark) :].lstrip("\n").splitlines():
-        if not line.startswith("|"):
-            break
-        cells = [re.sub(r"[`*]", "", cell).strip() for cell in line.strip().strip("|").split("|")]
-        if not set("".join(cells)) <= set("-: "):
-            rows.append(cells)
-    return rows
+    """The rows of the Markdown table right below the mark, as lists of
+    cells with backticks and bold marks taken off; the header row first."""
+    rows = table_below(text, mark)
+    return rows and [[re.sub(r"[`*]", "", cell).strip() for cell in row] for row in rows]
 
 
 def answer(output):
@@ -89,8 +82,7 @@ def replay_folder(options, case, found, fields):
         shutil.copy(pathlib.Path(options.bin) / "line_replay.exe", folder / "oskavel.exe")
         (folder / "replay-output.bin").write_bytes(made.stdout)
         (folder / "replay-status.txt").write_text(str(made.returncode))
-    for name, text in found.items():
-        (folder / f"recipe_{name}.bat").write_bytes(text.replace("\n", "\r\n").encode("ascii"))
+    copy_recipes(found, folder)
     if case == THIRTEEN_WORDS:
         (folder / "fields.bat").write_bytes(fields.encode("latin-1"))
     return folder, made and (made.returncode, made.stdout)
@@ -105,7 +97,7 @@ def main():
     text = pathlib.Path(options.guide).read_text()
     found = recipes()
     fail = wine_env.Failures()
-    table = marked_table(text, ANSWERS_MARK)
+    table = marked_table(text, RECIPE_ANSWERS)
     shift = marked_table(text, SHIFT_MARK)
     if not fail.check(
         table and shift, "the guide lacks its table of answers or of shifted variables"
@@ -133,7 +125,7 @@ def main():
         folder, program = replay_folder(options, case, found, fields)
         shown = dict(zip(names, rows.get(label, [])))
         replay = [[str(folder / "oskavel.exe"), "/batch"]] if program else []
-        commands = replay + [["cmd", "/c", f"recipe_{name}.bat"] for name in runnable]
+        commands = replay + [["cmd", "/c", f"{name}.cmd"] for name in runnable]
         if case == THIRTEEN_WORDS:
             commands.append(["cmd", "/c", "fields.bat"])
         results = wine_env.run_at_once(options.prefix, commands, cwd=str(folder))
