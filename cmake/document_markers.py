@@ -34,6 +34,16 @@ RECIPE_LINES = re.compile(
     + r"\n```bat\n(.*?)```",
     re.DOTALL,
 )
+
+
+# A shell block that a release check runs as written: the rebuild from the
+# download, and the comparison of a signed download with the rebuild.
+def shell_block(words):
+    return re.compile(re.escape(mark(words)) + r"\n```sh\n(.*?)```", re.DOTALL)
+
+
+REBUILD_COMMANDS = shell_block("rebuild: commands")
+SIGNATURE_CHECK = shell_block("signature: check")
 FIELD_WORDS = (
     mark("field words: checked by tests/docs/field_words.py"),
     mark("end of field words"),

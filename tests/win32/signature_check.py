@@ -9,7 +9,6 @@ its signature valid and taking the signature off gives back the rebuilt exe
 
 usage: signature_check.py GUIDE TESTED_EXE"""
 import pathlib
-import re
 import shutil
 import struct
 import subprocess
@@ -20,9 +19,9 @@ import pefile
 
 import throwaway_keys
 from support import unsigned_download
+from support.document_markers import SIGNATURE_CHECK
 from support.failures import Failures
 
-CHECK = re.compile(r"<!-- signature: check -->\n```sh\n(.*?)```", re.DOTALL)
 SECURITY = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]
 HIDDEN = b"\xa5" * 136
 
@@ -81,7 +80,7 @@ def main():
         print(__doc__.rstrip(), file=sys.stderr)
         return 2
     guide, tested = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]).resolve()
-    found = CHECK.findall(guide.read_text(encoding="utf-8"))
+    found = SIGNATURE_CHECK.findall(guide.read_text(encoding="utf-8"))
     if len(found) != 1:
         return Failures([f"{guide} has {len(found)} signature checks, not one"]).report()
     fail = Failures()

@@ -13,7 +13,7 @@ import sys
 
 import platforms
 import wine_env
-from recipe_files import recipe_files
+from recipe_files import copy_recipes, recipe_files
 
 RECIPES = ["64-bit", "role", "summary-line", "vista", "windows-11"]
 TIER_BITS = {"wine64": 64, "emulated32": 32, "windows32": 32}
@@ -80,14 +80,11 @@ def main():
     found = recipes()
     fail = wine_env.Failures()
     fail.check(sorted(found) == RECIPES, f"the recipes are {sorted(found)}, not {RECIPES}")
-    files = {}
-    for name, text in found.items():
-        bat = bindir / f"recipe_{name}.bat"
-        bat.write_bytes(text.replace("\n", "\r\n").encode("ascii"))
-        files[name] = wine_env.windows_path(bat)
+    # The recipes, copied beside the exe as they ship, find it by their own folder.
+    copy_recipes(found, bindir)
+    files = {name: wine_env.windows_path(bindir / f"{name}.cmd") for name in found}
     for platform in names:
         platforms.apply(options.prefix, options.bits, platform)
-        # The recipes, written beside the exe, find it by their own folder.
         results = wine_env.run_at_once(
             options.prefix, [["cmd", "/c", bat] for bat in files.values()], cwd=str(bindir)
         )
