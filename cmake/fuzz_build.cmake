@@ -13,6 +13,7 @@ set(OSKAVEL_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
 add_library(oskavel_fuzz_core STATIC
   ${OSKAVEL_CORE_SOURCES}
   src/platform/host/argument_vector.cpp
+  src/platform/host/standard_output.cpp
   src/platform/host/standin.cpp
 )
 target_include_directories(oskavel_fuzz_core PUBLIC src tests)

@@ -9,6 +9,7 @@ endif()
 add_library(oskavel_host STATIC
   ${OSKAVEL_CORE_SOURCES}
   src/platform/host/argument_vector.cpp
+  src/platform/host/standard_output.cpp
   src/platform/host/standin.cpp
   src/platform/host/scenario_file.cpp
 )

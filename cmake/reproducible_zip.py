@@ -7,7 +7,6 @@ the exe inside it.
 
 usage: reproducible_zip.py ZIP EPOCH_SECONDS"""
 import pathlib
-import stat
 import sys
 import time
 import zipfile
@@ -54,10 +53,9 @@ def main():
             f"reproducible_zip.py: {epoch} is before 1980, which a zip cannot hold", file=sys.stderr
         )
         return 1
-    # The zip keeps the mode CPack gave it, as the builder's umask sets every
-    # output.
-    mode = stat.S_IMODE(package.stat().st_mode)
-    whole_output.replace_whole(package, lambda name: rewrite(package, name, epoch), mode)
+    # The download is for everyone to read, whatever the builder's umask
+    # made of the zip that CPack wrote.
+    whole_output.replace_whole(package, lambda name: rewrite(package, name, epoch), DATA_MODE)
     return 0
 
 

@@ -35,7 +35,6 @@ endif()
 add_executable(oskavel
   ${OSKAVEL_CORE_SOURCES}
   src/app/main_windows.cpp
-  src/platform/windows_stdout.cpp
   src/app/oskavel.rc
 )
 target_include_directories(oskavel PRIVATE src src/app ${CMAKE_BINARY_DIR}/generated)
@@ -75,8 +74,9 @@ target_link_options(empty_console PRIVATE ${OSKAVEL_WINDOWS_LINK})
 set_target_properties(empty_console PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The download: for the shipped 32-bit build only, a zip of the exe, the
-# README, the editions' reference, the license, the changelog, the
-# build-info file and their checksums in sha256sum's own format, so that
+# README and the guides beside it, the batch recipes, the editions'
+# reference, the license, the changelog, the build-info file and their
+# checksums in sha256sum's own format, so that
 # after unzipping `sha256sum -c SHA256SUMS` checks what arrived; beside the
 # zip, the source archive it was built from.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
@@ -90,8 +90,10 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   # source tree keeps LF. The documents lose the markers their tests use,
   # which Notepad would show; the build-info file says which source and which
   # Debian packages made this zip, what a rebuild needs to give the same
-  # bytes. The sums are of the installed copies, so the file vouches for
-  # what is packed, and is itself written the same way.
+  # bytes. The recipes ship byte for byte as the source keeps them, already
+  # CR LF: an admin deploys those files as they are. The sums are of the
+  # installed copies, so the file vouches for what is packed, and is itself
+  # written the same way.
   install(CODE "set(OSKAVEL_SOURCE_DIR [[${CMAKE_SOURCE_DIR}]])
     set(OSKAVEL_SHIPPED_DOCUMENT_COMMAND [[${PYTHON3_INTERPRETER}]]
       [[${CMAKE_SOURCE_DIR}/cmake/shipped_document.py]])
@@ -101,7 +103,15 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       [[${CMAKE_ROOT}/Modules/CPack.cmake]] [[${CMAKE_MAKE_PROGRAM}]])")
   install(CODE [[
     set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    set(documents README.md EDITIONS.md LICENSE CHANGELOG.md)
+    set(documents README.md guides/batch-files.md guides/fleet.md guides/trusting-the-download.md
+      guides/reference.md EDITIONS.md LICENSE CHANGELOG.md)
+    set(recipes 64-bit.cmd in-a-batch-file.cmd inventory-table.cmd inventory.cmd patch-level.cmd role.cmd
+      server-core.cmd summary-line.cmd vista.cmd windows-11.cmd)
+    file(MAKE_DIRECTORY "${dir}/guides" "${dir}/recipes")
+    foreach(name IN LISTS recipes)
+      file(COPY_FILE "${OSKAVEL_SOURCE_DIR}/recipes/${name}" "${dir}/recipes/${name}")
+    endforeach()
+    list(TRANSFORM recipes PREPEND recipes/)
     foreach(name IN LISTS documents)
       execute_process(COMMAND ${OSKAVEL_SHIPPED_DOCUMENT_COMMAND}
         "${OSKAVEL_SOURCE_DIR}/${name}" "${dir}/${name}" RESULT_VARIABLE status)
@@ -115,7 +125,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       message(FATAL_ERROR "BUILDINFO.txt could not be written (${status})")
     endif()
     set(sums "")
-    foreach(name oskavel.exe ${documents} BUILDINFO.txt)
+    foreach(name oskavel.exe ${documents} ${recipes} BUILDINFO.txt)
       file(SHA256 "${dir}/${name}" sum)
       string(APPEND sums "${sum}  ${name}\n")
     endforeach()

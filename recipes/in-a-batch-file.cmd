@@ -1,4 +1,9 @@
 @echo off
+rem in-a-batch-file.cmd: the help's batch code, made to find oskavel.exe
+rem beside this file wherever it is started from, and to stop when the
+rem program printed nothing. Prints "Windows 10 or later" on those Windows.
+rem Parameters: none.
+rem Exit status: 1 when no line was read, 0 otherwise.
 SETLOCAL ENABLEEXTENSIONS
 set __VER.MAJOR=
 FOR /F "tokens=1-12 usebackq" %%J in (`call "%~dp0oskavel.exe" /batch`) do (

@@ -1,4 +1,10 @@
 @echo off
+rem server-core.cmd: is this a Server Core, a server with a desktop or a
+rem Nano Server? Reads the registry's ServerLevels values, which Server 2012
+rem and later keep; oskavel.exe is not needed. Prints "Installation: " and
+rem Server Core, Server with a desktop, Nano Server, or not a server of 2012
+rem or later. Parameters: none.
+rem Exit status: 0.
 SETLOCAL ENABLEEXTENSIONS
 set __VIEW=
 IF DEFINED PROCESSOR_ARCHITEW6432 set __VIEW=/reg:64

@@ -1,4 +1,11 @@
 @echo off
+rem summary-line.cmd: did oskavel.exe, beside this file, print a summary
+rem line and nothing else? One line, SP as its seventh word, a twelfth word
+rem and no thirteenth. Prints "Summary line: yes", or "Summary line: no, "
+rem and why not. Parameters: none.
+rem Exit status: 0 for a summary line, 1 otherwise. After a yes, the eleven
+rem variables of the help's batch code hold the line's words: put your own
+rem IF lines at the end of this file.
 SETLOCAL ENABLEEXTENSIONS
 set __LINES=0
 set __SP=

@@ -1,4 +1,9 @@
 @echo off
+rem windows-11.cmd: is this Windows 11 or later? Yes for a workstation of
+rem version 10.0 with build 22000 or more, or of a later version; servers of
+rem that era, such as Server 2025, answer no. Reads oskavel.exe beside this
+rem file. Prints "Windows 11 or later: yes" or "... no". Parameters: none.
+rem Exit status: 0.
 SETLOCAL ENABLEEXTENSIONS
 set __PURPOSE=
 set __VER.MAJOR=0
@@ -8,7 +13,7 @@ FOR /F "tokens=1-12 usebackq" %%J in (`call "%~dp0oskavel.exe" /batch`) do (
    set __VER.MAJOR=%%M
    set __VER.BUILD=%%O
 )
-rem The check of the summary-line recipe belongs here.
+rem The check of summary-line.cmd belongs here.
 set __WIN11=no
 IF "%__PURPOSE%"=="WKS" (
    IF %__VER.MAJOR% GTR 10 set __WIN11=yes

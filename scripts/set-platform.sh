@@ -147,7 +147,7 @@ registry_file() {
   done
   if [ "$build" != - ]; then
     local view views=('Software')
-    [ "$windows" = 64 ] && views+=('Software\\Wow6432Node')
+    [ "$windows" = 64 ] && views+=('Software\Wow6432Node')
     for view in "${views[@]}"; do
       printf '\r\n[HKEY_LOCAL_MACHINE\\%s\\Microsoft\\Windows NT\\CurrentVersion]\r\n' "$view"
       printf '"CurrentBuildNumber"="%s"\r\n"CurrentBuild"="%s"\r\n' "$build" "$build"

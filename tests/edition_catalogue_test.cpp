@@ -1,5 +1,8 @@
 // The edition catalogue: the report's product-type line, the edition words of
-// the summary, and whole runs that end in them.
+// the summary, and whole runs that end in them. What each row says is held
+// to EDITIONS.md by tests/docs/editions.py; here are the rules around the
+// rows: where the named ones end, which field each word lands in, and the
+// purpose that only home servers change.
 #include "summary/edition_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +36,6 @@ TEST(PrintProductType, NamedBelowTheLastRowUnknownFromItOn) {
       {105, Unknown("105", "00000069")},
       {0x7FFFFFFF, Unknown("2147483647", "7FFFFFFF")},
       {0xFFFFFFFF, Unknown("4294967295", "FFFFFFFF")},
-      // Names that differ from what their neighbours suggest.
-      {0x0E, Named("14", "0000000E", "Enterprise Server")},
-      {0x1C, Named("28", "0000001C", "Ultimeate N")},
-      {0x3D, Named("61", "0000003D", "Essential Business Server Mgmt Svc")},
-      {0x3E, Named("62", "0000003E", "Essential Business Server Mgmt Svc")},
-      {0x53, Named("83", "00000053", "Undefined (0x54)")},
-      {0x63, Named("99", "00000063", "Windows 8 (Core, country specfic)")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CapturedOutput([&] { PrintProductType(c.productType); }), c.line) << c.productType;
@@ -69,27 +65,12 @@ TEST(ApplyProductType, SetsTheRowsWordsAndPurposeOnlyForHomeServers) {
     const char* purpose;
     const char* editionWords;
   } cases[] = {
-      {0, "SVR", "UNK UNK UNK"},
-      {0x07, "SVR", "SVR_STD _ F"},
-      {103, "SVR", "PMC _ F"},
-      {104, "SVR", "UNDEF UNK UNK"},
-      {105, "SVR", "UNDEF UNK UNK"},
-      {0xFFFFFFFF, "SVR", "UNDEF UNK UNK"},
-      {0x12, "SVR", "SVR_CLS _ F"},
-      {0x13, "WHS", "WHS _ F"},
-      {0x14, "SVR", "SVR_STG_X _ F"},
-      {0x21, "SVR", "SVR_FND _ F"},
-      {0x22, "WHS", "WHS _ F"},
-      {0x23, "SVR", "SVR_WESS _ F"},
-      // Words that break the pattern of their neighbours.
-      {0x0D, "SVR", "UNK _ C"},
-      {0x11, "SVR", "SRV_WS _ F"},
-      {0x29, "SVR", "SVR_STD _ C"},
-      {0x3B, "SVR", "SVR_EBS_MGMT N F"},
-      {0x3D, "SVR", "SVR_EBS_MGMT_SVC N F"},
-      {0x3E, "SVR", "SVR_EBS_MGMT_SVC N F"},
-      {0x40, "SVR", "SVR_HCV N F"},
-      {0x41, "SVR", "UNDEF UNK UNK"},
+      {0, "SVR", "UNK UNK UNK"},      {0x07, "SVR", "SVR_STD _ F"},
+      {103, "SVR", "PMC _ F"},        {104, "SVR", "UNDEF UNK UNK"},
+      {105, "SVR", "UNDEF UNK UNK"},  {0xFFFFFFFF, "SVR", "UNDEF UNK UNK"},
+      {0x12, "SVR", "SVR_CLS _ F"},   {0x13, "WHS", "WHS _ F"},
+      {0x14, "SVR", "SVR_STG_X _ F"}, {0x21, "SVR", "SVR_FND _ F"},
+      {0x22, "WHS", "WHS _ F"},       {0x23, "SVR", "SVR_WESS _ F"},
   };
   for (const auto& c : cases) {
     BatchData data;
@@ -109,12 +90,6 @@ TEST(EditionCatalogue, EveryRowHasFourNonEmptyWords) {
       EXPECT_NE(word[0], 0) << row;
     }
   }
-}
-
-// The report calls 104 unknown, so no run prints the last row's name; this
-// is the one place that holds it.
-TEST(EditionCatalogue, LastRowIsNamedUndefined) {
-  EXPECT_EQ(std::u16string(EditionCatalogue[LastEditionRow].name), u"Undefined");
 }
 
 // ---- Whole runs ----

@@ -10,6 +10,7 @@ add_executable(oskavel_tests
   tests/scenario_file_test.cpp
   tests/standin_test.cpp
   tests/output_sink_test.cpp
+  tests/standard_output_test.cpp
   tests/edition_catalogue_test.cpp
   tests/version_record_report_test.cpp
   tests/system_info_report_test.cpp
@@ -19,6 +20,22 @@ target_include_directories(oskavel_tests PRIVATE tests)
 target_link_libraries(oskavel_tests PRIVATE oskavel_host GTest::gtest_main)
 add_test(NAME unit COMMAND oskavel_tests --gtest_brief=1)
 set_tests_properties(unit PROPERTIES LABELS host)
+
+# The formatter again, with the addresses of a 64-bit process: the host's
+# own are as narrow as the product's, so only here can "%p" be seen to follow
+# the width.
+add_executable(wide_address_tests
+  tests/wide_address_test.cpp
+  src/platform/format.cpp
+  src/platform/output_sink.cpp
+  src/platform/windows_stdout.cpp
+  src/platform/host/standard_output.cpp
+)
+target_include_directories(wide_address_tests PRIVATE src)
+target_compile_definitions(wide_address_tests PRIVATE OSKAVEL_HOST_ADDRESS_BITS=64)
+target_link_libraries(wide_address_tests PRIVATE GTest::gtest_main)
+add_test(NAME wide_address COMMAND wide_address_tests --gtest_brief=1)
+set_tests_properties(wide_address PROPERTIES LABELS host)
 
 add_test(NAME sim_scenarios
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/sim/run_cases.py
@@ -34,27 +51,49 @@ add_test(NAME editions
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/editions.py $<TARGET_FILE:oskavel-sim>
           ${CMAKE_SOURCE_DIR}/EDITIONS.md)
 set_tests_properties(editions PROPERTIES LABELS host)
-# So are its example lines of a real Windows and its lists of the words each
-# field of the summary line can be.
+# The user documents: the README and the guides shipped beside it.
+set(OSKAVEL_USER_DOCUMENTS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/guides/batch-files.md
+    ${CMAKE_SOURCE_DIR}/guides/fleet.md ${CMAKE_SOURCE_DIR}/guides/trusting-the-download.md
+    ${CMAKE_SOURCE_DIR}/guides/reference.md)
+# So are the documents' example lines of a real Windows and the reference's
+# lists of the words each field of the summary line can be.
 add_test(NAME readme_examples
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/examples.py $<TARGET_FILE:oskavel-sim>
-          ${CMAKE_SOURCE_DIR}/README.md)
+          ${OSKAVEL_USER_DOCUMENTS})
 add_test(NAME readme_field_words
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/field_words.py $<TARGET_FILE:oskavel-sim>
-          ${CMAKE_SOURCE_DIR}/README.md)
+          ${CMAKE_SOURCE_DIR}/guides/reference.md)
 set_tests_properties(readme_examples readme_field_words PROPERTIES LABELS host)
-# The README's link to the developers' guides, and theirs to each other,
-# lead to files and headings that exist.
+# The reference's stop messages are the ones the program prints, each
+# made by its own failing query.
+add_test(NAME stop_messages
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/stop_messages.py $<TARGET_FILE:oskavel-sim>
+          ${CMAKE_SOURCE_DIR}/guides/reference.md)
+set_tests_properties(stop_messages PROPERTIES LABELS host)
+# The links of the user documents and the developers' guides lead to files
+# and headings that exist.
 add_test(NAME doc_links
-  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/links.py ${CMAKE_SOURCE_DIR}/README.md
-          ${CMAKE_SOURCE_DIR}/docs)
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/links.py ${OSKAVEL_USER_DOCUMENTS}
+          ${CMAKE_SOURCE_DIR}/EDITIONS.md ${CMAKE_SOURCE_DIR}/docs)
 set_tests_properties(doc_links PROPERTIES LABELS host)
-# The README reads as a document in Notepad: headings apart, lines that fit
-# the page, its pointers to sections leading to headings, and no recipe
-# pointing ahead to another.
-add_test(NAME readme_layout
-  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/readme_layout.py ${CMAKE_SOURCE_DIR}/README.md)
-set_tests_properties(readme_layout PROPERTIES LABELS host)
+# Each user document reads as a document in Notepad, from the top: headings
+# apart, lines that fit the page, and its pointers to sections leading back
+# to headings already read, never ahead.
+add_test(NAME document_layout
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/document_layout.py ${OSKAVEL_USER_DOCUMENTS})
+set_tests_properties(document_layout PROPERTIES LABELS host)
+# The recipe lines the guides show stand in the recipe files, and every
+# recipe file they name ships.
+add_test(NAME recipe_excerpts
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/recipe_excerpts.py ${CMAKE_SOURCE_DIR}/recipes
+          ${OSKAVEL_USER_DOCUMENTS})
+set_tests_properties(recipe_excerpts PROPERTIES LABELS host)
+# The download's copy of a document, for each shape a mark takes: marks and
+# parts for the source only gone, no blank line doubled or lost.
+add_test(NAME shipped_document
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/shipped_document_test.py
+          ${CMAKE_SOURCE_DIR}/cmake/shipped_document.py)
+set_tests_properties(shipped_document PROPERTIES LABELS host)
 
 # The scripts that start Wine make a launch again only where that is safe:
 # a program Wine could not start at all, a settings call that failed.
@@ -75,6 +114,15 @@ set_tests_properties(changelog_version PROPERTIES LABELS host)
 add_test(NAME source_state
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/source_state_test.py)
 set_tests_properties(source_state PROPERTIES LABELS host)
+
+# The release's two packing steps: the zip's rewrite gives the same bytes
+# however the zip was packed, and the source archive holds the tracked tree
+# and nothing a symlink or an odd file would bring in.
+add_test(NAME reproducible_zip
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/reproducible_zip_test.py)
+add_test(NAME source_archive
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/source_archive_test.py)
+set_tests_properties(reproducible_zip source_archive PROPERTIES LABELS host)
 
 # Every tracked C++ file is as Debian's clang-format writes it with the
 # repository's .clang-format; another clang-format may format differently.
@@ -115,6 +163,12 @@ set_tests_properties(named_failures PROPERTIES LABELS host)
 add_test(NAME skip_rule COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/skip_rule_test.py)
 set_tests_properties(skip_rule PROPERTIES LABELS host)
 
+# The registry a platform writes into a prefix: the build number in both
+# views of a 64-bit Windows, where the 32-bit exe reads Wow6432Node's.
+add_test(NAME platform_registry
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/platform_registry_test.py)
+set_tests_properties(platform_registry PROPERTIES LABELS host)
+
 # Every shell script of the tree passes shellcheck.
 find_program(SHELLCHECK NAMES shellcheck PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME shell_scripts
@@ -126,5 +180,5 @@ set_tests_properties(shell_scripts PROPERTIES LABELS host)
 # checks belong to it, since they compile the program's own format.h.
 get_property(OSKAVEL_FORMAT_CHECK_TESTS DIRECTORY PROPERTY TESTS)
 list(FILTER OSKAVEL_FORMAT_CHECK_TESTS INCLUDE REGEX "^format_check_")
-set_property(TEST unit sim_scenarios hostile_host editions readme_examples readme_field_words
+set_property(TEST unit wide_address sim_scenarios hostile_host editions readme_examples readme_field_words
   ${OSKAVEL_FORMAT_CHECK_TESTS} APPEND PROPERTY LABELS program)

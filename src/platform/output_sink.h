@@ -23,7 +23,7 @@ bool FlushOutput();
 // stopped keeps its own status.
 int FinishOutput(int status);
 
-// Provided once per build: hands bytes to the process's standard output.
+// Hands bytes to the process's standard output (windows_stdout.cpp).
 // True when every one of them was written; false when a write failed or
 // there is no standard output at all (the rest of them are then dropped).
 bool WriteStandardOutput(const char* bytes, std::size_t count);

@@ -1,5 +1,6 @@
-// Standard output of a Windows build: raw bytes through WriteFile, so that
-// neither the C runtime's text mode nor a code page touches them.
+// Standard output: raw bytes through WriteFile, so that neither the C
+// runtime's text mode nor a code page touches them. The host build runs this
+// very loop over the stand-in's WriteFile, which its tests script.
 #include "platform/output_sink.h"
 
 bool WriteStandardOutput(const char* bytes, std::size_t count) {

@@ -6,9 +6,10 @@ project()'s with "-dev", and project()'s is newer than every release; once
 it lists none, the build is the release of project()'s version, which must
 be the newest dated section.
 
-The build's version comes from cmake/release_version.cmake: it is checked
-here for this changelog, and run on small changelogs for both states and
-for the disagreements that must stop the configure.
+The build's version comes from cmake/release_version.cmake: here it must be
+what that script makes of this changelog now, and the script is run on
+small changelogs, each with its answer written out, for both states and for
+the disagreements that must stop the configure.
 
 usage: changelog_version.py CMAKE SOURCE_DIR PROJECT_VERSION BUILD_VERSION"""
 import pathlib
@@ -89,39 +90,6 @@ def format_problems(text):
     return problems
 
 
-def unreleased_entries(text):
-    """The list items of the [Unreleased] section."""
-    section = text.split(UNRELEASED + "\n", 1)[1] if UNRELEASED + "\n" in text else ""
-    section = section.split("\n## ", 1)[0]
-    return [line for line in section.splitlines() if line.startswith(("- ", "* "))]
-
-
-def state_problems(text, project_version, build_version):
-    """This changelog's state and the version the build took from it."""
-    releases = [m.group(1) for m in map(RELEASE.fullmatch, text.splitlines()) if m]
-    newest = releases[0] if releases else None
-    if unreleased_entries(text):
-        expected = f"{project_version}-dev"
-        problems = (
-            [f"project() says {project_version}, already released: raise it to the next release"]
-            if project_version in releases
-            else []
-        )
-    else:
-        expected = project_version
-        problems = (
-            []
-            if newest == project_version
-            else [f"a release of {project_version}, but the newest release section is {newest}"]
-        )
-    if build_version != expected:
-        problems.append(
-            f"the build's version is {build_version}, expected {expected} "
-            f"({'changes' if unreleased_entries(text) else 'no changes'} under [Unreleased])"
-        )
-    return problems
-
-
 def derived(cmake, script, changelog, project_version):
     """What the configure makes of a changelog: (version, flag) or the error."""
     done = subprocess.run(
@@ -159,10 +127,15 @@ def main():
     changelog = pathlib.Path(source) / "CHANGELOG.md"
     text = changelog.read_text(encoding="utf-8")
     fail = Failures(f"{changelog.name}: {p}" for p in format_problems(text))
-    for problem in state_problems(text, project_version, build_version):
-        fail.add(f"{changelog.name}: {problem}")
+    script = str(pathlib.Path(source) / "cmake" / "release_version.cmake")
+    # The build took its version from this changelog as it is now: one
+    # configured before the changelog changed says otherwise.
+    answer = derived(cmake, script, changelog, project_version)
+    fail.check(
+        isinstance(answer, tuple) and answer[0] == build_version,
+        f"{changelog.name}: the configure now gives {answer!r}, the build has {build_version}",
+    )
     with tempfile.TemporaryDirectory(prefix="oskavel-changelog-") as work:
-        script = str(pathlib.Path(source) / "cmake" / "release_version.cmake")
         for problem in case_problems(cmake, script, pathlib.Path(work)):
             fail.add(problem)
     return fail.report(

@@ -21,17 +21,12 @@ import re
 import sys
 
 from sim.simulator import simulate
+from support.document_markers import EDITIONS as CATALOGUE
+from support.document_markers import TODAY_EDITIONS as TODAY
+from support.document_markers import between
 from support.failures import Failures
 
 WINNT_H = pathlib.Path("/usr/share/mingw-w64/include/winnt.h")
-CATALOGUE = (
-    "<!-- editions: checked against oskavel-sim by tests/docs/editions.py -->",
-    "<!-- end of editions -->",
-)
-TODAY = (
-    "<!-- today's editions: checked by tests/docs/editions.py -->",
-    "<!-- end of today's editions -->",
-)
 LAST_ROW = 104
 BEYOND = "105 and up"
 BEYOND_NUMBERS = [105, 0xFFFFFFFF]
@@ -110,12 +105,11 @@ def documented_number(constant, header):
 
 def table_rows(text, markers):
     """The cells of each body row of the table between the markers."""
-    begin, end = markers
-    start, stop = text.find(begin), text.find(end)
-    if start < 0 or stop < start:
-        sys.exit(f"editions.py: EDITIONS.md has no table marked {begin} ... {end}")
+    table = between(text, markers)
+    if table is None:
+        sys.exit(f"editions.py: EDITIONS.md has no table marked {markers}")
     rows = []
-    for line in text[start + len(begin) : stop].strip().splitlines()[2:]:
+    for line in table.strip().splitlines()[2:]:
         rows.append([cell.strip() for cell in line.strip().strip("|").split("|")])
     return rows
 

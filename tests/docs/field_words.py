@@ -1,26 +1,25 @@
 #!/usr/bin/python3
-"""The README's table of the words each field of the summary line can be,
+"""The reference guide's table of the words each field of the summary line can be,
 checked against what the program prints: oskavel-sim is run over every
 product-type number up to 127 (the catalogue ends at 104, and every larger
 number shares its last row) and the largest, over the version record's product
 types on a Windows before Vista (which has no product-type number), and over
 architecture numbers well past the known ones. The words seen for
-each field must be exactly the words the README lists for it; a word the
-README does not list is named with the run that printed it first.
+each field must be exactly the words the guide lists for it; a word the
+guide does not list is named with the run that printed it first.
 
-usage: field_words.py SIM README
+usage: field_words.py SIM GUIDE
 """
 import concurrent.futures
 import pathlib
 import re
 import sys
 
+from support.document_markers import FIELD_WORDS, between
 from support.failures import Failures
 
 from sim.simulator import simulate
 
-BEGIN = "<!-- field words: checked by tests/docs/field_words.py -->"
-END = "<!-- end of field words -->"
 FIELDS = ["ppp", "aaa", "PP", "vM", "vm", "bld", "SP", "spvM", "spvm", "detp", "nat", "ins"]
 NUMBERS = {"vM", "vm", "bld", "spvM", "spvm"}
 
@@ -71,15 +70,14 @@ def seen_words(sim):
 
 
 def shown_words(readme):
-    """{field: set of words} of the README's table; a number field lists none.
+    """{field: set of words} of the guide's table; a number field lists none.
     A row whose first two cells are empty goes on with the field above it, so
     that a long list of words fits the page."""
-    text = pathlib.Path(readme).read_text()
-    start, end = text.find(BEGIN), text.find(END)
-    if start < 0 or end < start:
-        sys.exit(f"field_words.py: {readme} has no table of field words ({BEGIN} ... {END})")
+    table = between(pathlib.Path(readme).read_text(), FIELD_WORDS)
+    if table is None:
+        sys.exit(f"field_words.py: {readme} has no table of field words {FIELD_WORDS}")
     shown, field = {}, None
-    for row in text[start:end].splitlines():
+    for row in table.splitlines():
         cells = [cell.strip() for cell in row.strip().strip("|").split("|")]
         if len(cells) != 3:
             continue
@@ -100,11 +98,11 @@ def main():
     for field in FIELDS:
         if field not in shown:
             problems.append(
-                f"the README's table has no row for word {FIELDS.index(field) + 1} ({field})"
+                f"the guide's table has no row for word {FIELDS.index(field) + 1} ({field})"
             )
         elif field in NUMBERS:
             if shown[field]:
-                problems.append(f"{field}: a number field, the README lists words {shown[field]}")
+                problems.append(f"{field}: a number field, the guide lists words {shown[field]}")
             problems += [
                 f"{field}: {what} prints {word}, not a number"
                 for word, what in seen[field].items()
@@ -112,16 +110,16 @@ def main():
             ]
         else:
             problems += [
-                f"{field}: {what} prints {word}, which the README does not list"
+                f"{field}: {what} prints {word}, which the guide does not list"
                 for word, what in seen[field].items()
                 if word not in shown[field]
             ]
             problems += [
-                f"{field}: the README lists {word}, which no run printed"
+                f"{field}: the guide lists {word}, which no run printed"
                 for word in sorted(shown[field] - seen[field].keys())
             ]
     return Failures(problems).report(
-        passed=f"README field words match the program ({len(SCENARIOS)} runs)"
+        passed=f"the guide's field words match the program ({len(SCENARIOS)} runs)"
     )
 
 

@@ -1,12 +1,12 @@
 #!/usr/bin/python3
-"""The links between the README and the developers' guides lead somewhere:
-every relative link of README.md and of each docs/*.md names a file that
-exists, and its #anchor, if any, a heading of that file (as a Markdown
+"""The links between the documents lead somewhere: every relative link of
+each document (a Markdown file named, or every one in a folder named) names
+a file that exists, and its #anchor, if any, a heading of that file (as a Markdown
 renderer makes an anchor of a heading: lower case, punctuation dropped,
 blanks as hyphens). Links to web pages are left alone, and so is text inside
 code blocks and code spans.
 
-usage: links.py README GUIDE_FOLDER"""
+usage: links.py DOCUMENT_OR_FOLDER..."""
 import pathlib
 import re
 import sys
@@ -15,7 +15,7 @@ from support.failures import Failures
 
 FENCE = re.compile(r"^```.*?^```", re.MULTILINE | re.DOTALL)
 CODE_SPAN = re.compile(r"`[^`\n]*`")
-LINK = re.compile(r"\[[^\]\n]*\]\(([^)\s]+)\)")
+LINK = re.compile(r"\[[^\]]*\]\(([^)\s]+)\)")
 HEADING = re.compile(r"^#{1,6} +(.+?) *$", re.MULTILINE)
 WEB = re.compile(r"^[a-z][a-z0-9+.-]*:", re.IGNORECASE)
 
@@ -50,13 +50,15 @@ def problems_in(path):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
-    readme, guides = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-    documents = [readme, *sorted(guides.glob("*.md"))]
-    if len(documents) == 1:
-        return Failures([f"{guides} holds no guide"]).report()
-    problems = [problem for document in documents for problem in problems_in(document)]
+    documents, problems = [], []
+    for name in map(pathlib.Path, sys.argv[1:]):
+        found = sorted(name.glob("*.md")) if name.is_dir() else [name]
+        if not found:
+            problems.append(f"{name} holds no document")
+        documents += found
+    problems += [problem for document in documents for problem in problems_in(document)]
     return Failures(problems).report(
         passed=f"the links of {len(documents)} documents lead to files and headings"
     )

@@ -24,7 +24,7 @@ TYPO = "unknown Windows platform 'win10-typo'"
 EMULATED = "/opt/stand-in/qemu-i386"
 
 
-def wine_test(script, *args):
+def wine_test(script, *args, bits="64"):
     return [
         sys.executable,
         str(WINE_TESTS / script),
@@ -33,7 +33,7 @@ def wine_test(script, *args):
         "--prefix",
         "unused",
         "--bits",
-        "64",
+        bits,
         *args,
     ]
 
@@ -46,17 +46,11 @@ def precondition(command, cannot):
 
 # (name, command, expected status, words its output must hold)
 CASES = [
-    (
-        "typo in the recipes' list",
-        wine_test("recipes.py", "--readme", str(ROOT / "README.md"), "win10", "win10-typo"),
-        1,
-        TYPO,
-    ),
     ("typo in the batch code's list", wine_test("batch_code.py", "win10-typo"), 1, TYPO),
     ("typo in a platform's run", wine_test("e2e.py", "--sim", "unused", "win10-typo"), 1, TYPO),
     (
         "32-bit Windows where it cannot run",
-        wine_test("recipes.py", "--readme", str(ROOT / "README.md"), "win10", "winxp"),
+        wine_test("recipes.py", "--tier", "windows32", bits="32"),
         SKIPPED,
         EMULATED,
     ),

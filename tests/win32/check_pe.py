@@ -143,9 +143,9 @@ def mitigation_problems(pe):
     return problems
 
 
-def main():
-    exe, manifest_path, build_version = sys.argv[1:4]
-    pe = pefile.PE(exe)
+def shape_problems(pe, manifest, build_version):
+    """Everything wrong with the exe's shape, one line each; none for a
+    right one."""
     fail = Failures()
     fail.check(
         pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"],
@@ -161,14 +161,10 @@ def main():
         f"timestamp {pe.FILE_HEADER.TimeDateStamp} in the header: builds differ",
     )
 
-    imports = sorted(
-        entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
-    )
-    foreign = [dll for dll in imports if dll not in SYSTEM_DLLS]
+    foreign = [dll for dll in imported_dlls(pe) if dll not in SYSTEM_DLLS]
     fail.check(not foreign, f"imports beyond the system DLLs: {foreign}")
 
     manifests = resources_of_kind(pe, RT_MANIFEST)
-    manifest = open(manifest_path, "rb").read()
     if len(manifests) != 1:
         fail.add(f"{len(manifests)} manifest resources, expected one")
     elif manifests[0][0] != 1:
@@ -180,9 +176,20 @@ def main():
         fail.add(problem)
     for problem in mitigation_problems(pe):
         fail.add(problem)
+    return fail.items
 
+
+def imported_dlls(pe):
+    return sorted(entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []))
+
+
+def main():
+    exe, manifest_path, build_version = sys.argv[1:4]
+    pe = pefile.PE(exe)
+    fail = Failures(shape_problems(pe, open(manifest_path, "rb").read(), build_version))
     print(
-        f"{exe}: imports {imports}, {len(manifests)} manifest, "
+        f"{exe}: imports {imported_dlls(pe)}, "
+        f"{len(resources_of_kind(pe, RT_MANIFEST))} manifest, "
         f"version {build_version} ({expected.numbers_text(build_version)}, "
         f"flags {expected.file_flags(build_version):#x}), "
         f"DllCharacteristics {pe.OPTIONAL_HEADER.DllCharacteristics:#06x}"

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """The release holds what was tested and what a rebuild needs. cpack makes
 the zip and, beside it, the source archive. The zip carries exactly the exe
-the other tests ran, the project's README and EDITIONS.md without their
-test markers, LICENSE, CHANGELOG.md, the build-info file, and checksums of
-all six that
-sha256sum -c accepts once the zip is unpacked; its text files have CR LF
-line ends for Notepad. The build-info file names this version, the commit
+the other tests ran; the project's README, its guides and EDITIONS.md
+without their test marks and without the parts for the source only, every
+link of theirs leading to a file in the zip; each batch recipe byte for
+byte as the source keeps it; LICENSE, CHANGELOG.md, the build-info file,
+and checksums of all of them that sha256sum -c accepts once the zip is
+unpacked; its text files have CR LF line ends for Notepad. The build-info file names this version, the commit
 and moment of the source and the installed versions of the packages that
 made it. The source archive holds the tracked files as the work tree has
 them, with the same commit and moment, every entry normalised.
@@ -21,15 +22,14 @@ import tarfile
 import tempfile
 import zipfile
 
+from docs.links import problems_in as link_problems
 from support import unsigned_download
+from support.document_markers import OPEN, SOURCE_ONLY
 from support.failures import Failures
 
 DOCUMENTS = ["LICENSE", "CHANGELOG.md"]  # the source tree's, with CR LF ends
-# Shipped without the marker lines that their tests use.
+# Shipped without the marks that their tests use: these and every guide.
 MARKED_DOCUMENTS = ["README.md", "EDITIONS.md"]
-SUMMED = {"oskavel.exe", "BUILDINFO.txt", *MARKED_DOCUMENTS, *DOCUMENTS}
-TEXT_FILES = ["BUILDINFO.txt", "SHA256SUMS", *MARKED_DOCUMENTS, *DOCUMENTS]
-EXPECTED = SUMMED | {"SHA256SUMS"}
 # Packages whose versions change the exe's bytes, whichever variant of the
 # compiler is chosen.
 TOOLCHAIN_PACKAGES = ["binutils-mingw-w64-i686", "mingw-w64-i686-dev", "cmake"]
@@ -58,25 +58,49 @@ def git(source, *arguments):
     ).stdout
 
 
+def shipped_names(source):
+    """(the documents shipped without their marks, the recipes), as the
+    source's tracked files name them."""
+    tracked = git(source, "ls-files", "guides/*.md", "recipes/*.cmd").splitlines()
+    guides = [name for name in tracked if name.startswith("guides/")]
+    return MARKED_DOCUMENTS + guides, [name for name in tracked if name.startswith("recipes/")]
+
+
+def for_users(source_text):
+    """The source's lines with each part for the source only folded into
+    its first mark, which goes like any other."""
+    lines, source_only = [], False
+    for line in source_text.splitlines():
+        if line.strip() in SOURCE_ONLY:
+            source_only = line.strip() == SOURCE_ONLY[0]
+            if source_only:
+                lines.append(line)
+        elif not source_only:
+            lines.append(line)
+    return lines
+
+
 def marked_document_problems(name, shipped, source_text):
-    """A shipped document is the source's with the marker lines taken out,
-    no blank line doubled where one went, and nothing else changed."""
+    """A shipped document is the source's with the marks and the parts for
+    the source only taken out, no blank line doubled where one went, and
+    nothing else changed."""
     text = shipped.decode("utf-8").replace("\r\n", "\n")
     problems = []
-    markers = [line for line in text.splitlines() if line.lstrip().startswith("<!--")]
+    markers = [line for line in text.splitlines() if line.lstrip().startswith(OPEN)]
     if markers:
         problems.append(f"the zip's {name} shows {len(markers)} test markers: {markers[:2]}")
     source_lines = [
         line
-        for line in source_text.splitlines()
-        if line.strip() and not line.lstrip().startswith("<!--")
+        for line in for_users(source_text)
+        if line.strip() and not line.lstrip().startswith(OPEN)
     ]
     if [line for line in text.splitlines() if line.strip()] != source_lines:
         problems.append(f"the zip's {name} says more or less than the source's, markers aside")
-    if text.count("\n\n\n") != source_text.count("\n\n\n"):
+    users = "\n".join(for_users(source_text))
+    if text.count("\n\n\n") != users.count("\n\n\n"):
         problems.append(
             f"the zip's {name} has {text.count(chr(10) * 3)} double blank lines, "
-            f"the source {source_text.count(chr(10) * 3)}"
+            f"the source {users.count(chr(10) * 3)}"
         )
     return problems
 
@@ -177,14 +201,19 @@ def check(cpack, build_dir, version, tested_exe, source, compiler, work):
     made, problem = unsigned_download.make(cpack, build_dir, version, work)
     if problem:
         return [problem]
+    marked, recipes = shipped_names(source)
+    summed = {"oskavel.exe", "BUILDINFO.txt", *marked, *recipes, *DOCUMENTS}
+    text_files = ["BUILDINFO.txt", "SHA256SUMS", *marked, *recipes, *DOCUMENTS]
     zip_name, archive_name = made[0].name, made[1].name
 
     problems = []
     unpacked = work / "unpacked"
     with zipfile.ZipFile(work / zip_name) as archive:
         names = set(archive.namelist())
-        if names != EXPECTED:
-            problems.append(f"zip holds {sorted(names)}, expected {sorted(EXPECTED)}")
+        if names != summed | {"SHA256SUMS"}:
+            problems.append(
+                f"zip holds {sorted(names)}, expected {sorted(summed | {'SHA256SUMS'})}"
+            )
         archive.extractall(unpacked)
     if "oskavel.exe" in names:
         if (unpacked / "oskavel.exe").read_bytes() != tested_exe.read_bytes():
@@ -194,15 +223,19 @@ def check(cpack, build_dir, version, tested_exe, source, compiler, work):
             (source / name).read_bytes()
         ):
             problems.append(f"the zip's {name} is not the project's with CR LF line ends")
-    for name in TEXT_FILES:
+    for name in recipes:
+        if name in names and (unpacked / name).read_bytes() != (source / name).read_bytes():
+            problems.append(f"the zip's {name} is not the source's, byte for byte")
+    for name in text_files:
         problem = line_end_problem((unpacked / name).read_bytes()) if name in names else None
         if problem:
             problems.append(f"the zip's {name}: {problem}")
-    for name in MARKED_DOCUMENTS:
+    for name in marked:
         if name in names:
             problems += marked_document_problems(
                 name, (unpacked / name).read_bytes(), (source / name).read_text("utf-8")
             )
+            problems += [f"the zip's {p}" for p in link_problems(unpacked / name)]
     if "BUILDINFO.txt" in names:
         build_info = (unpacked / "BUILDINFO.txt").read_text("utf-8").replace("\r\n", "\n")
         problems += build_info_problems(build_info, version, archive_name, source, compiler)
@@ -210,9 +243,9 @@ def check(cpack, build_dir, version, tested_exe, source, compiler, work):
     if "SHA256SUMS" in names:
         lines = (unpacked / "SHA256SUMS").read_text().splitlines()
         listed = {line.split("  ", 1)[-1] for line in lines}
-        if listed != SUMMED or len(lines) != len(SUMMED):
+        if listed != summed or len(lines) != len(summed):
             problems.append(
-                f"SHA256SUMS lists {lines}, expected one line for each of {sorted(SUMMED)}"
+                f"SHA256SUMS lists {lines}, expected one line for each of {sorted(summed)}"
             )
         verify = subprocess.run(
             ["sha256sum", "--strict", "-c", "SHA256SUMS"],

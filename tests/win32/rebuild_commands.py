@@ -1,16 +1,16 @@
 #!/usr/bin/python3
-"""The README's "Rebuilding it and comparing" works from the download alone.
+"""The trust guide's "Rebuilding it and comparing" works from the download alone.
 cpack makes this build's release (the zip and the source archive beside it)
-in a scratch folder outside any git checkout; the README's commands then run
+in a scratch folder outside any git checkout; the guide's commands then run
 there as written, unpacking both, naming the packages from the zip's
 BUILDINFO.txt, building and packing again, under another umask and time
 zone. The digests they print last must pair up: the downloaded and the
 rebuilt exe, both the tested exe, and the downloaded and the rebuilt zip.
 
-The commands' first line sets the version the README describes, project()'s;
+The commands' first line sets the version the guide describes, project()'s;
 between releases the test runs them with the build's X.Y.Z-dev instead.
 
-usage: rebuild_commands.py README CPACK BUILD_DIR PROJECT_VERSION BUILD_VERSION TESTED_EXE"""
+usage: rebuild_commands.py GUIDE CPACK BUILD_DIR PROJECT_VERSION BUILD_VERSION TESTED_EXE"""
 import hashlib
 import pathlib
 import re
@@ -22,9 +22,9 @@ import time
 import zipfile
 
 from support import unsigned_download
+from support.document_markers import REBUILD_COMMANDS
 from support.failures import Failures
 
-COMMANDS = re.compile(r"<!-- rebuild: commands -->\n```sh\n(.*?)```", re.DOTALL)
 DIGEST_LINE = re.compile(r"([0-9a-f]{64})  (\S+)")
 # A rebuilder unlike the original builder in what could leak into the bytes.
 REBUILDER_UMASK = 0o077
@@ -94,8 +94,8 @@ def main():
     if len(sys.argv) != 7:
         print(__doc__.rstrip(), file=sys.stderr)
         return 2
-    readme, cpack, build_dir, project_version, build_version, tested_exe = sys.argv[1:7]
-    found = COMMANDS.findall(pathlib.Path(readme).read_text(encoding="utf-8"))
+    guide, cpack, build_dir, project_version, build_version, tested_exe = sys.argv[1:7]
+    found = REBUILD_COMMANDS.findall(pathlib.Path(guide).read_text(encoding="utf-8"))
     if len(found) != 1:
         return Failures(
             [f"the README has {len(found)} blocks of rebuild commands, not one"]

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """The signing step, tried with a certificate authority and a code-signing
 certificate that this run makes and throws away: each way of giving the key
-signs the exe so that it verifies against that authority and no other, one
-changed byte breaks the signature, and taking the signature off gives back
-the unsigned exe byte for byte, as putting the signature on the unsigned
-exe gives the signed one: what keeps a signed release comparable with a
-rebuild. A key given wrongly stops the step with the exe untouched; no key
-leaves it unsigned, saying so. The zip that cpack makes
-with a key holds the signed exe and SHA256SUMS its digest, and the zip keeps
-the mode of the other build outputs.
+signs the exe so that it verifies against that authority and no other, with
+and without a time stamp, one changed byte breaks the signature, and taking
+the signature off gives back the unsigned exe byte for byte (the README's
+check of a signed download against a rebuild is signature_check.py's). A key
+given wrongly, a certificate that Windows would refuse (expired, not valid
+yet, not for signing code, not the key's) or a signature that does not
+verify once made stops the step with its reason and the exe untouched; no
+key leaves it unsigned, saying so. The zip that cpack makes with a key holds
+the signed exe and SHA256SUMS its digest; with a refused key cpack makes no
+zip and no SHA256SUMS and removes an earlier run's zip; every zip is 0644,
+even under umask 077.
 
 usage: signing.py CPACK BUILD_DIR ZIP_NAME TESTED_EXE"""
 import hashlib
@@ -48,7 +51,27 @@ def ways_of_giving_the_key(keys, time_stamp_url):
         (
             "a certificate and its key in the environment",
             [],
-            {"OSKAVEL_SIGN_CERT": keys.cert, "OSKAVEL_SIGN_KEY": keys.key},
+            {
+                "OSKAVEL_SIGN_CERT": keys.cert,
+                "OSKAVEL_SIGN_KEY": keys.key,
+                "OSKAVEL_SIGN_CA": keys.ca,
+            },
+        ),
+        (
+            "a certificate after its authority's in one file, and its key",
+            ["--cert", keys.chain, "--key", keys.key],
+            {},
+        ),
+        (
+            "a DER certificate and its key",
+            ["--cert", keys.der, "--key", keys.key, "--ca", keys.ca],
+            {},
+        ),
+        (
+            "a certificate and its key under a password as arguments",
+            ["--cert", keys.cert, "--key", keys.locked_key, "--ca", keys.ca]
+            + ["--password-file", keys.password_file],
+            {},
         ),
         (
             "a PKCS#12 file, its password and a time-stamp server in the environment",
@@ -62,26 +85,60 @@ def ways_of_giving_the_key(keys, time_stamp_url):
     ]
 
 
-def wrong_ways(keys):
-    """(what, arguments, environment) that must stop the step."""
+def flawed_key_settings(keys, cert, key, password):
+    """The environment that names a flawed certificate and key."""
+    settings = {"OSKAVEL_SIGN_CERT": cert, "OSKAVEL_SIGN_KEY": key, "OSKAVEL_SIGN_CA": keys.ca}
+    return {**settings, "OSKAVEL_SIGN_PASSWORD": password} if password else settings
+
+
+def wrong_ways(keys, time_stamp_url):
+    """(what, arguments, environment, words of the reason) that must stop
+    the step: the key given wrongly, a certificate that Windows would
+    refuse, or a signature that does not verify once made."""
     p12 = {"OSKAVEL_SIGN_PKCS12": keys.pkcs12, "OSKAVEL_SIGN_PASSWORD_FILE": keys.password_file}
+    pair = {"OSKAVEL_SIGN_CERT": keys.cert, "OSKAVEL_SIGN_KEY": keys.key}
     return [
-        ("a certificate without its key", [], {"OSKAVEL_SIGN_CERT": keys.cert}),
-        ("a key without its certificate", ["--key", keys.key], {}),
-        ("a PKCS#12 file and a certificate", ["--cert", keys.cert], p12),
-        ("a PKCS#12 file that is not there", ["--pkcs12", keys.pkcs12.with_suffix(".none")], {}),
+        ("a certificate without its key", [], {"OSKAVEL_SIGN_CERT": keys.cert}, "needs its key"),
+        ("a key without its certificate", ["--key", keys.key], {}, "needs its key"),
+        ("a PKCS#12 file and a certificate", ["--cert", keys.cert], p12, "not both"),
         (
-            "the wrong password",
+            "a PKCS#12 file that is not there",
+            ["--pkcs12", keys.pkcs12.with_suffix(".none")],
+            {},
+            "cannot read",
+        ),
+        (
+            "a PKCS#12 file, given the wrong password",
             [],
             {"OSKAVEL_SIGN_PKCS12": keys.pkcs12, "OSKAVEL_SIGN_PASSWORD": "wrong"},
+            "wrong password",
         ),
-        ("a time-stamp server that cannot be reached", ["--timestamp", DEAD_SERVER], p12),
+        *(
+            (what, [], flawed_key_settings(keys, cert, key, password), reason)
+            for what, cert, key, password, reason in keys.flawed
+        ),
+        ("a certificate with no authority named", [], pair, "--ca FILE"),
+        (
+            "a signature checked against an authority that did not issue it",
+            ["--ca", keys.other_ca],
+            p12,
+            "does not verify against",
+        ),
+        (
+            "a time stamp checked against an authority that did not issue it",
+            ["--timestamp", time_stamp_url, "--timestamp-ca", keys.other_ca],
+            p12,
+            "time stamp",
+        ),
+        ("a time-stamp server that cannot be reached", ["--timestamp", DEAD_SERVER], p12, ""),
     ]
 
 
 def check_signing(fail, exe, keys, work):
-    """Signs a copy of `exe` each way; returns one signed copy."""
+    """Signs a copy of `exe` each way and refuses each wrong way; returns
+    one signed copy."""
     with throwaway_keys.time_stamp_server(keys) as url:
+        check_refusals(fail, exe, keys, url, work)
         return sign_each_way(fail, exe, keys, url, work)
 
 
@@ -117,26 +174,6 @@ def sign_each_way(fail, exe, keys, time_stamp_url, work):
     return signed
 
 
-def check_signature_moves(fail, exe, signed, keys, work):
-    """The download's signature, put on an unsigned rebuild, gives the
-    download byte for byte: the other way to compare the two."""
-    signature, moved = work / "signature.p7", work / "moved.exe"
-    steps = [
-        ["extract-signature", "-in", signed, "-out", signature],
-        ["attach-signature", "-sigin", signature, "-CAfile", keys.ca, "-in", exe, "-out", moved],
-    ]
-    for step in steps:
-        done = subprocess.run(["osslsigncode", *map(str, step)], capture_output=True, text=True)
-        if not fail.check(
-            done.returncode == 0, f"osslsigncode {step[0]}: {done.stdout}{done.stderr}"
-        ):
-            return
-    fail.check(
-        moved.read_bytes() == signed.read_bytes(),
-        "the signature moved onto the unsigned exe does not give the signed exe",
-    )
-
-
 def middle(section):
     return section.PointerToRawData + section.SizeOfRawData // 2
 
@@ -166,16 +203,19 @@ def check_changed_bytes(fail, signed, keys, work):
         fail.check(not passed, f"with {what} changed (offset {offset:#x}) the signature verifies")
 
 
-def check_refusals(fail, exe, keys, work):
+def check_refusals(fail, exe, keys, time_stamp_url, work):
     unsigned = exe.read_bytes()
     copy = work / "refused" / "oskavel.exe"
     copy.parent.mkdir()
-    for what, args, settings in wrong_ways(keys):
+    for what, args, settings, reason in wrong_ways(keys, time_stamp_url):
         shutil.copy(exe, copy)
         done = throwaway_keys.sign(copy, args, unsigned_download.environment(**settings))
         fail.check(
-            done.returncode != 0 and "oskavel.exe not signed" in done.stderr,
-            f"{what}: sign-exe.sh exited with {done.returncode}, saying {done.stderr!r}",
+            done.returncode == 1
+            and "oskavel.exe not signed" in done.stderr
+            and reason in done.stderr,
+            f"{what}: sign-exe.sh exited with {done.returncode}, saying {done.stderr!r}, "
+            f"not the reason {reason!r}",
         )
         fail.check(copy.read_bytes() == unsigned, f"{what}: the exe was changed")
         fail.check(
@@ -193,11 +233,12 @@ def check_refusals(fail, exe, keys, work):
     )
 
 
-def package(cpack, build_dir, zip_name, folder, env):
+def package(cpack, build_dir, zip_name, folder, env, umask=0o022):
     """cpack's run for the build in `folder`, as a publisher with the usual
-    umask makes it; returns (the run, the zip or None)."""
+    umask makes it unless another is given; returns (the run, the zip or
+    None)."""
     folder.mkdir()
-    done = unsigned_download.run_cpack(cpack, build_dir, folder, env, umask=0o022)
+    done = unsigned_download.run_cpack(cpack, build_dir, folder, env, umask=umask)
     made = folder / zip_name
     return done, made if made.is_file() else None
 
@@ -240,25 +281,48 @@ def check_signed_package(fail, cpack, build_dir, zip_name, exe, keys, work):
 
 
 def check_other_packages(fail, cpack, build_dir, zip_name, keys, work):
-    """No key: an unsigned zip, saying so, with the outputs' mode. A key
-    given wrongly: no zip at all."""
+    """No key: an unsigned zip, saying so, readable by everyone whatever the
+    builder's umask. A key given wrongly or a certificate that Windows would
+    refuse: no zip at all, not even one left by an earlier run, and no
+    SHA256SUMS."""
     done, made = package(
-        cpack, build_dir, zip_name, work / "unsigned-package", unsigned_download.environment()
+        cpack,
+        build_dir,
+        zip_name,
+        work / "unsigned-package",
+        unsigned_download.environment(),
+        umask=0o077,
     )
     if fail.check(
         done.returncode == 0 and made and UNSIGNED_LINE in done.stdout,
         f"cpack without a key exited with {done.returncode}, made {made}: {done.stdout}",
     ):
         mode = made.stat().st_mode & 0o777
-        fail.check(mode == 0o644, f"the unsigned zip has mode {mode:#o}, not 0o644")
-    env = unsigned_download.environment(
-        OSKAVEL_SIGN_PKCS12=keys.pkcs12, OSKAVEL_SIGN_PASSWORD="wrong"
-    )
-    done, made = package(cpack, build_dir, zip_name, work / "refused-package", env)
-    fail.check(
-        done.returncode != 0 and made is None,
-        f"cpack with a wrong password exited with {done.returncode} and made {made}",
-    )
+        fail.check(mode == 0o644, f"the unsigned zip packed under umask 077 has mode {mode:#o}")
+    refused = [
+        ("a PKCS#12 file, given the wrong password", keys.pkcs12, None, "wrong"),
+        *((what, cert, key, password) for what, cert, key, password, _ in keys.flawed),
+    ]
+    for index, (what, cert, key, password) in enumerate(refused):
+        if key is None:
+            env = {"OSKAVEL_SIGN_PKCS12": cert, "OSKAVEL_SIGN_PASSWORD": password}
+        else:
+            env = flawed_key_settings(keys, cert, key, password)
+        folder = work / f"refused-package-{index}"
+        folder.mkdir()
+        (folder / zip_name).write_text("an earlier run's zip")
+        done = unsigned_download.run_cpack(
+            cpack, build_dir, folder, unsigned_download.environment(**env), umask=0o022
+        )
+        left = sorted(str(p.relative_to(folder)) for p in folder.rglob("*") if p.suffix == ".zip")
+        left += sorted(str(p.relative_to(folder)) for p in folder.rglob("SHA256SUMS"))
+        fail.check(
+            done.returncode != 0 and "oskavel.exe not signed" in done.stderr and not left,
+            f"cpack with {what} exited with {done.returncode} and left {left}: "
+            f"{done.stdout[-500:]}{done.stderr[-500:]}",
+        )
+        said = [line for line in done.stderr.splitlines() if "not signed" in line] or ["(nothing)"]
+        print(f"cpack with {what}: status {done.returncode}, {said[0]}")
 
 
 def main():
@@ -272,8 +336,6 @@ def main():
         signed = check_signing(fail, exe, keys, work)
         if signed:
             check_changed_bytes(fail, signed, keys, work)
-            check_signature_moves(fail, exe, signed, keys, work)
-        check_refusals(fail, exe, keys, work)
         check_signed_package(fail, cpack, build_dir, zip_name, exe, keys, work)
         check_other_packages(fail, cpack, build_dir, zip_name, keys, work)
         return fail.report(passed="signed, verified, refused and packed as expected")

@@ -1,12 +1,14 @@
 """A certificate authority and a code-signing certificate made for one test
 run with openssl, in the run's own folder, so that the signing step can be
-tried as a publisher would use it without any key living in the project."""
+tried as a publisher would use it without any key living in the project;
+and beside them certificates and keys that Windows would refuse, each
+flawed in one way."""
 import contextlib
 import http.server
 import pathlib
 import subprocess
 import threading
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 from support.unsigned_download import environment
 
@@ -25,6 +27,23 @@ extendedKeyUsage = codeSigning
 TSA_EXTENSIONS = """basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature
 extendedKeyUsage = critical, timeStamping
+"""
+# A server's certificate: everything a code-signing one has but the purpose.
+TLS_EXTENSIONS = """basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, keyEncipherment
+extendedKeyUsage = serverAuth
+"""
+# `openssl ca`, which unlike `openssl x509` sets any start and end date.
+CA_CONFIG = """[ ca ]
+default_ca = throwaway
+[ throwaway ]
+database = ca.index
+new_certs_dir = .
+serial = ca.serial
+default_md = sha256
+policy = anything
+[ anything ]
+commonName = supplied
 """
 TSA_CONFIG = """[ tsa ]
 default_tsa = throwaway
@@ -45,9 +64,16 @@ class Keys:
     other_ca: pathlib.Path  # an authority that issued nothing here
     cert: pathlib.Path  # the signer's certificate, PEM
     key: pathlib.Path  # its key, PEM, no password
+    locked_key: pathlib.Path  # the same key under PASSWORD
+    chain: pathlib.Path  # `ca` and `cert` in one PEM file
+    der: pathlib.Path  # `cert` in DER
     pkcs12: pathlib.Path  # both, with the authority's, under PASSWORD
     password_file: pathlib.Path
     folder: pathlib.Path  # also the time-stamping authority's, issued by `ca`
+    # (what is wrong, certificate, key, password or None, words of the
+    # signing step's reason): what Windows would refuse, each issued by `ca`
+    # and flawed in that one way alone
+    flawed: list = field(default_factory=list)
 
 
 def openssl(words, *more, cwd):
@@ -95,15 +121,63 @@ def make(folder):
         " -passout file:password -out signer.p12",
         cwd=folder,
     )
-    return Keys(
+    keys = Keys(
         ca=ca,
         other_ca=other_ca,
         cert=folder / "signer.pem",
         key=folder / "signer.key",
+        locked_key=folder / "signer-locked.key",
+        chain=folder / "chain.pem",
+        der=folder / "signer.der",
         pkcs12=folder / "signer.p12",
         password_file=folder / "password",
         folder=folder,
     )
+    keys.flawed = flawed_certificates(folder)
+    # The signer's certificate after its authority's in one file, and alone
+    # in DER: other shapes a publisher's certificate comes in.
+    keys.chain.write_text(ca.read_text() + keys.cert.read_text())
+    openssl("x509 -in signer.pem -outform DER -out signer.der", cwd=folder)
+    return keys
+
+
+def issue(folder, name, extensions, dates):
+    """A certificate `name`.pem for a new key `name`.key, issued by the
+    authority with the `openssl ca` date options `dates`."""
+    openssl(
+        f"req -newkey rsa:2048 -nodes -keyout {name}.key -out {name}.csr -subj /CN={name}",
+        cwd=folder,
+    )
+    openssl(
+        f"ca -batch -notext -config ca.config -cert ca.pem -keyfile ca.key -in {name}.csr"
+        f" -out {name}.pem -extfile {extensions} {dates}",
+        cwd=folder,
+    )
+    return folder / f"{name}.pem", folder / f"{name}.key"
+
+
+def flawed_certificates(folder):
+    (folder / "ca.config").write_text(CA_CONFIG)
+    (folder / "ca.index").write_text("")
+    (folder / "ca.serial").write_text("1000\n")
+    (folder / "tls.cnf").write_text(TLS_EXTENSIONS)
+    expired = issue(
+        folder, "expired", "signer.cnf", "-startdate 20200101000000Z -enddate 20200201000000Z"
+    )
+    future = issue(
+        folder, "future", "signer.cnf", "-startdate 20990101000000Z -enddate 20990201000000Z"
+    )
+    tls = issue(folder, "tls", "tls.cnf", "-days 2")
+    # The publisher's own key, under a password.
+    openssl("pkey -in signer.key -aes256 -passout file:password -out signer-locked.key", cwd=folder)
+    signer, locked = folder / "signer.pem", folder / "signer-locked.key"
+    return [
+        ("an expired certificate", *expired, None, "expired on"),
+        ("a certificate not valid yet", *future, None, "not valid yet"),
+        ("a certificate for TLS servers only", *tls, None, "not for signing code"),
+        ("a key that is not the certificate's", signer, tls[1], None, "does not belong"),
+        ("a key under a password, given the wrong one", signer, locked, "wrong", "wrong password"),
+    ]
 
 
 @contextlib.contextmanager

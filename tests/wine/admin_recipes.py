@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The README's batch files for the places where admins run the program,
-each run exactly as the README shows it by Wine's cmd.exe:
+"""The recipe files for the places where admins run the program, each run
+as it ships by Wine's cmd.exe:
 
 - from a folder with blanks and parentheses in its path, with the current
   folder C:\\Windows\\System32 as a logon script has it, once with the exe
@@ -12,7 +12,7 @@ each run exactly as the README shows it by Wine's cmd.exe:
   one, which sees the other registry view unless the recipe asks for this;
 - the inventory across machines (inventory_recipes.py).
 
-usage: admin_recipes.py --bin DIR --prefix PREFIX --bits 32|64 --sim SIM --readme README PLATFORM"""
+usage: admin_recipes.py --bin DIR --prefix PREFIX --bits 32|64 --sim SIM PLATFORM"""
 import pathlib
 import shutil
 import subprocess
@@ -21,7 +21,7 @@ import sys
 import platforms
 import wine_env
 from inventory_recipes import check_inventory
-from recipe_files import recipe_files
+from recipe_files import copy_recipes, recipe_files
 from recipes import RECIPES
 
 ADMIN_RECIPES = ["in-a-batch-file", "inventory", "inventory-table", "patch-level", "server-core"]
@@ -60,7 +60,11 @@ STALE = ["__VER.MAJOR=10", "__SP=SP", "__UITYPE=F", "__PURPOSE=WKS"]
 def admin_recipes():
     """{name: batch file text} of the recipes an admin deploys, and the
     summary-line recipe that the in-a-batch-file case compares with."""
-    return {name: text for name, text in recipe_files().items() if name not in RECIPES or name == "summary-line"}
+    return {
+        name: text
+        for name, text in recipe_files().items()
+        if name not in RECIPES or name == "summary-line"
+    }
 
 
 def write_bat(path, text):
@@ -115,7 +119,7 @@ def check_beside_and_missing(fail, options, tools):
                 wrapper,
                 "@echo off\n"
                 + "".join(f"set {variable}\n" for variable in left)
-                + f'call "{TOOLS}\\recipe_{name}.bat"\nexit /b %ERRORLEVEL%\n',
+                + f'call "{TOOLS}\\{name}.cmd"\nexit /b %ERRORLEVEL%\n',
             )
             got_status, output = cmd_in_system32(options.prefix, CMD64, wrapper.name)
             fail.check(
@@ -135,7 +139,7 @@ def registry_script(tools, name, cmd, setup, cleanup):
         "@echo off",
         *cleanup,
         *setup,
-        f'"{cmd}" /c call "{TOOLS}\\recipe_{name}.bat"',
+        f'"{cmd}" /c call "{TOOLS}\\{name}.cmd"',
         "set __STATUS=%ERRORLEVEL%",
         *cleanup,
         "exit /b %__STATUS%",
@@ -227,7 +231,6 @@ def runs_32bit(prefix):
 def main():
     parser = wine_env.argument_parser()
     parser.add_argument("--sim", required=True)
-    parser.add_argument("--readme", required=True)
     parser.add_argument("platform")
     options = parser.parse_args()
     wine_env.require_bits(options.bits)
@@ -236,15 +239,14 @@ def main():
     found = admin_recipes()
     if not fail.check(
         sorted(found) == sorted(ADMIN_RECIPES + ["summary-line"]),
-        f"the README's admin recipes are {sorted(found)}, not {ADMIN_RECIPES}",
+        f"the admin recipes are {sorted(found)}, not {ADMIN_RECIPES}",
     ):
         return fail.report()
     platforms.apply(options.prefix, options.bits, options.platform)
     tools = unix_path(options.prefix, TOOLS)
     shutil.rmtree(tools, ignore_errors=True)
     tools.mkdir(parents=True)
-    for name, text in found.items():
-        write_bat(tools / f"recipe_{name}.bat", text)
+    copy_recipes(found, tools)
     status, line = wine_env.run(
         options.prefix, [str(pathlib.Path(options.bin) / "oskavel.exe"), "/batch"]
     )

@@ -211,7 +211,7 @@ def machine_folder(options, tools, index, case):
     folder = tools / f"machine{index}"
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir()
-    shutil.copy(tools / "recipe_inventory.bat", folder)
+    shutil.copy(tools / "inventory.cmd", folder)
     if case == NO_EXE:
         return folder, ["NONE"]
     if case is None:
@@ -248,7 +248,7 @@ def run_machine(
         lines.append(b'set "DATE=' + date + b'"')
     lines += [
         (
-            f'call "{options.tools_windows}\\{folder.name}\\recipe_inventory.bat" '
+            f'call "{options.tools_windows}\\{folder.name}\\inventory.cmd" '
             f'"{wine_env.windows_path(share)}"'
         ).encode("ascii"),
         b"set __STATUS=%ERRORLEVEL%",
@@ -380,7 +380,7 @@ def check_table(fail, options, tools, share, latest, base):
     status, output, said = run_cmd(
         options,
         tools,
-        "recipe_inventory-table.bat",
+        "inventory-table.cmd",
         wine_env.windows_path(share),
         wine_env.windows_path(table),
     )
@@ -454,7 +454,7 @@ def check_table_stops(fail, options, tools, share, base):
             args = [wine_env.windows_path(from_share)] + (
                 [] if table is None else [wine_env.windows_path(table)]
             )
-            status, output, said = run_cmd(options, tools, "recipe_inventory-table.bat", *args)
+            status, output, said = run_cmd(options, tools, "inventory-table.cmd", *args)
             made = [
                 path
                 for path in [table, options.system32 / "inventory.csv"]

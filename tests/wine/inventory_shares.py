@@ -13,9 +13,9 @@ import sys
 
 import platforms
 import wine_env
-from admin_recipes import CMD64, TOOLS, unix_path, write_bat
+from admin_recipes import CMD64, TOOLS, unix_path
 from inventory_recipes import check_unwritable_shares
-from recipe_files import recipe_files
+from recipe_files import copy_recipes
 
 
 def main():
@@ -29,7 +29,7 @@ def main():
     tools = unix_path(options.prefix, TOOLS)
     shutil.rmtree(tools, ignore_errors=True)
     tools.mkdir(parents=True)
-    write_bat(tools / "recipe_inventory.bat", recipe_files()["inventory"])
+    copy_recipes(["inventory"], tools)
     options.own_line = None  # the words of its row are not what these cases check
     options.cmd = CMD64
     options.tools_windows = TOOLS

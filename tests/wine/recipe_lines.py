@@ -1,15 +1,15 @@
 #!/usr/bin/python3
-"""The README's batch recipes on lines that Wine cannot make the program
+"""The batch recipes on lines that Wine cannot make the program
 print: Windows on ARM, an architecture the program does not know (thirteen
 words), the usage line, stop messages, and no program at all beside them.
 oskavel-sim makes each line from a simulator case; line_replay.exe, copied as oskavel.exe into a folder of its
 own with those bytes and that exit status, hands them to the recipes, which
-Wine's cmd.exe runs exactly as the README shows them. What each recipe then
-prints must be what the README's table of answers says, and the help's batch
-code, given the thirteen-word line, must set its variables as the README's
-table of shifted variables says.
+Wine's cmd.exe runs as they ship. What each recipe then prints must be what
+the batch-file guide's table of answers says, and the help's batch code,
+given the thirteen-word line, must set its variables as the guide's table of
+shifted variables says.
 
-usage: recipe_lines.py --bin DIR --prefix PREFIX --bits 64 --sim SIM --readme README"""
+usage: recipe_lines.py --bin DIR --prefix PREFIX --bits 64 --sim SIM --guide GUIDE"""
 import pathlib
 import re
 import shutil
@@ -17,14 +17,18 @@ import sys
 
 import wine_env
 from batch_code import VARIABLES, batch_code
+from recipe_files import copy_recipes
 from recipes import recipes
+
+from support.document_markers import RECIPE_ANSWERS, table_below
+from support.document_markers import THIRTEEN_WORDS as SHIFT_MARK
 
 from sim.run_cases import run_case
 from sim.simulator import simulate
 
 SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
 
-# The rows of the README's table of answers, and the case that makes each line.
+# The rows of the guide's table of answers, and the case that makes each line.
 LINES = {
     "Windows 11 Pro 24H2 on x64": "summary_windows11_pro_24h2",
     "Windows 10 Pro 22H2 on a 32-bit PC": "summary_windows10_x86",
@@ -39,24 +43,13 @@ LINES = {
 }
 THIRTEEN_WORDS = "summary_architecture_not_recognized"
 TRUST = "summary-line"
-ANSWERS_MARK = "<!-- recipe answers: checked by tests/wine/recipe_lines.py -->"
-SHIFT_MARK = "<!-- thirteen words: checked by tests/wine/recipe_lines.py -->"
 
 
 def marked_table(text, mark):
-    """The rows of the Markdown table right below MARK, as lists of cells
-    with backticks and bold marks taken off; the header row first."""
-    start = text.find(mark)
-    if start < 0:
-        return None
-    rows = []
-    for line in text[start + len(mark) :].lstrip("\n").splitlines():
-        if not line.startswith("|"):
-            break
-        cells = [re.sub(r"[`*]", "", cell).strip() for cell in line.strip().strip("|").split("|")]
-        if not set("".join(cells)) <= set("-: "):
-            rows.append(cells)
-    return rows
+    """The rows of the Markdown table right below the mark, as lists of
+    cells with backticks and bold marks taken off; the header row first."""
+    rows = table_below(text, mark)
+    return rows and [[re.sub(r"[`*]", "", cell).strip() for cell in row] for row in rows]
 
 
 def answer(output):
@@ -89,8 +82,7 @@ def replay_folder(options, case, found, fields):
         shutil.copy(pathlib.Path(options.bin) / "line_replay.exe", folder / "oskavel.exe")
         (folder / "replay-output.bin").write_bytes(made.stdout)
         (folder / "replay-status.txt").write_text(str(made.returncode))
-    for name, text in found.items():
-        (folder / f"recipe_{name}.bat").write_bytes(text.replace("\n", "\r\n").encode("ascii"))
+    copy_recipes(found, folder)
     if case == THIRTEEN_WORDS:
         (folder / "fields.bat").write_bytes(fields.encode("latin-1"))
     return folder, made and (made.returncode, made.stdout)
@@ -99,16 +91,16 @@ def replay_folder(options, case, found, fields):
 def main():
     parser = wine_env.argument_parser()
     parser.add_argument("--sim", required=True)
-    parser.add_argument("--readme", required=True)
+    parser.add_argument("--guide", required=True)
     options = parser.parse_args()
     wine_env.require_bits(options.bits)
-    text = pathlib.Path(options.readme).read_text()
+    text = pathlib.Path(options.guide).read_text()
     found = recipes()
     fail = wine_env.Failures()
-    table = marked_table(text, ANSWERS_MARK)
+    table = marked_table(text, RECIPE_ANSWERS)
     shift = marked_table(text, SHIFT_MARK)
     if not fail.check(
-        table and shift, "the README lacks its table of answers or of shifted variables"
+        table and shift, "the guide lacks its table of answers or of shifted variables"
     ):
         return fail.report()
     names = table[0][1:]
@@ -116,7 +108,7 @@ def main():
         sorted(names) == sorted(found),
         f"the table of answers has columns {names}, the recipes are " f"{sorted(found)}",
     )
-    fail.check(TRUST in found, f"the README has no recipe {TRUST}")
+    fail.check(TRUST in found, f"there is no recipe {TRUST}")
     rows = {row[0]: row[1:] for row in table[1:]}
     fail.check(
         sorted(rows) == sorted(LINES),
@@ -133,7 +125,7 @@ def main():
         folder, program = replay_folder(options, case, found, fields)
         shown = dict(zip(names, rows.get(label, [])))
         replay = [[str(folder / "oskavel.exe"), "/batch"]] if program else []
-        commands = replay + [["cmd", "/c", f"recipe_{name}.bat"] for name in runnable]
+        commands = replay + [["cmd", "/c", f"{name}.cmd"] for name in runnable]
         if case == THIRTEEN_WORDS:
             commands.append(["cmd", "/c", "fields.bat"])
         results = wine_env.run_at_once(options.prefix, commands, cwd=str(folder))
@@ -151,7 +143,7 @@ def main():
             printed.append(got)
             fail.check(
                 got == shown.get(name),
-                f"{label}, {name}: the recipe answers {got!r}, the README says "
+                f"{label}, {name}: the recipe answers {got!r}, the guide says "
                 f"{shown.get(name)!r}",
             )
             accepted = name != TRUST or got == "yes"
@@ -165,7 +157,7 @@ def main():
             for name in VARIABLES:
                 fail.check(
                     held.get(name) == shown_shift.get(name),
-                    f"{label}: the help's code sets {name} to {held.get(name)!r}, the README says "
+                    f"{label}: the help's code sets {name} to {held.get(name)!r}, the guide says "
                     f"{shown_shift.get(name)!r}",
                 )
         print(f"{label}: {'; '.join(printed)}")

@@ -1,35 +1,49 @@
 #!/usr/bin/python3
 """The batch recipes that read the line, each file run as it ships by
 Wine's cmd.exe against the real exe, on platforms where the answers differ.
-What each must print is worked out here from the kernel's version record as
-version_probe.exe learns it and from the platform's Windows width, not from
-the program's line.
+What each must print on each platform is written out in the table below,
+not worked out again from the rules the recipes hold; the table is also the
+one list of the platforms the recipes run on, for each tier.
 
-usage: recipes.py --bin DIR --prefix PREFIX --bits 32|64 PLATFORM..."""
+usage: recipes.py --bin DIR --prefix PREFIX --bits 32|64 --tier TIER
+  TIER: wine64 (the 64-bit exe), emulated32 (the 32-bit exe on 64-bit
+  Windows), windows32 (the 32-bit exe on a 32-bit Windows)"""
 import pathlib
 import sys
 
 import platforms
 import wine_env
-from e2e import last_record, number, purpose_word
-from recipe_files import recipe_files
+from recipe_files import copy_recipes, recipe_files
 
 RECIPES = ["64-bit", "role", "summary-line", "vista", "windows-11"]
-# What the platforms are known to be, so that a wrong reading of the probe
-# cannot make a wrong answer look right.
-KNOWN = {
-    "win11": {"windows-11": "yes", "role": "workstation", "vista": "yes"},
-    "win11-24h2": {"windows-11": "yes"},
-    "win10-22h2": {"windows-11": "no", "role": "workstation"},
-    "win10": {"windows-11": "no"},
-    "win7": {"windows-11": "no", "vista": "yes"},
-    "server2025": {"windows-11": "no", "role": "server"},
-    "server2022-dc": {"windows-11": "no", "role": "domain controller"},
-    "winxp64": {"vista": "no", "64-bit": "yes"},
-    "app-winxp": {"vista": "no", "64-bit": "yes"},
-    "win11-25h2": {"windows-11": "yes"},
-    "winxp": {"vista": "no", "64-bit": "no"},
-    "win10-x86": {"windows-11": "no", "vista": "yes", "64-bit": "no"},
+TIER_BITS = {"wine64": 64, "emulated32": 32, "windows32": 32}
+
+# Every number a recipe compares is met below, at and above its boundary:
+# Windows 11's first build, 22000 (win10-22h2 19045, win11-21h2 22000,
+# win11 22631), only for a workstation (server2025 is at 26100); Vista's
+# major version, 6 (winxp64 and app-winxp 5, vista 6.0, win7 6.1, win10 10).
+# The emulated 32-bit runs take seconds each, so that tier gets fewer: each
+# boundary met at and below it, the build 22000 and the three roles read
+# through the 32-bit exe's own registry view; the same recipe files meet the
+# workstations above 22000 on the 64-bit tier.
+#
+# platform: (tiers, Windows 11 or later, role, Vista or later, 64-bit Windows)
+E64 = ("wine64", "emulated32")
+ANSWERS = {
+    "win11-21h2": (E64, "yes", "workstation", "yes", "yes"),
+    "win11": (("wine64",), "yes", "workstation", "yes", "yes"),
+    "win11-24h2": (("wine64",), "yes", "workstation", "yes", "yes"),
+    "win11-25h2": (("wine64",), "yes", "workstation", "yes", "yes"),
+    "win10-22h2": (E64, "no", "workstation", "yes", "yes"),
+    "win10": (("wine64",), "no", "workstation", "yes", "yes"),
+    "win7": (("wine64",), "no", "workstation", "yes", "yes"),
+    "vista": (E64, "no", "workstation", "yes", "yes"),
+    "winxp64": (("wine64",), "no", "workstation", "no", "yes"),
+    "server2025": (E64, "no", "server", "yes", "yes"),
+    "server2022-dc": (E64, "no", "domain controller", "yes", "yes"),
+    "app-winxp": (("emulated32",), "no", "workstation", "no", "yes"),
+    "winxp": (("windows32",), "no", "workstation", "no", "no"),
+    "win10-x86": (("windows32",), "no", "workstation", "yes", "no"),
 }
 
 
@@ -38,59 +52,43 @@ def recipes():
     return {name: text for name, text in recipe_files().items() if name in RECIPES}
 
 
-def expected_answers(a, platform):
-    record = last_record(a)
-    purpose = purpose_word(a, record)
-    major = number(a, record + ".dwMajorVersion")
-    build = number(a, record + ".dwBuildNumber")
-    yes = lambda condition: "yes" if condition else "no"
+def tier_platforms(tier):
+    return [name for name, (tiers, *_) in ANSWERS.items() if tier in tiers]
+
+
+def expected_lines(platform):
+    _, windows_11, role, vista, wide = ANSWERS[platform]
     return {
-        "windows-11": f"Windows 11 or later: {yes(purpose == 'WKS' and (major > 10 or (major == 10 and build >= 22000)))}",
-        "role": "Role: "
-        + {"WKS": "workstation", "SVR": "server", "SDC": "domain controller"}.get(
-            purpose, "unknown"
-        ),
-        "64-bit": f"64-bit Windows: {yes(platform.windows == 64)}",
-        "vista": f"Vista or later: {yes(major >= 6)}",
+        "64-bit": f"64-bit Windows: {wide}",
+        "role": f"Role: {role}",
         "summary-line": "Summary line: yes",
+        "vista": f"Vista or later: {vista}",
+        "windows-11": f"Windows 11 or later: {windows_11}",
     }
 
 
 def main():
     parser = wine_env.argument_parser()
-    parser.add_argument("platforms", nargs="+")
+    parser.add_argument("--tier", choices=sorted(TIER_BITS), required=True)
     options = parser.parse_args()
+    if TIER_BITS[options.tier] != options.bits:
+        parser.error(f"the {options.tier} tier runs the {TIER_BITS[options.tier]}-bit exe")
+    names = tier_platforms(options.tier)
+    platforms.require_runnable(names)
     wine_env.require_bits(options.bits)
-    platforms.require_runnable(options.platforms)
     bindir = pathlib.Path(options.bin).resolve()  # the runs' working folder too
     found = recipes()
     fail = wine_env.Failures()
     fail.check(sorted(found) == RECIPES, f"the recipes are {sorted(found)}, not {RECIPES}")
-    files = {}
-    for name, text in found.items():
-        bat = bindir / f"recipe_{name}.bat"
-        bat.write_bytes(text.replace("\n", "\r\n").encode("ascii"))
-        files[name] = wine_env.windows_path(bat)
-    for platform in options.platforms:
+    # The recipes, copied beside the exe as they ship, find it by their own folder.
+    copy_recipes(found, bindir)
+    files = {name: wine_env.windows_path(bindir / f"{name}.cmd") for name in found}
+    for platform in names:
         platforms.apply(options.prefix, options.bits, platform)
-        # The recipes, written beside the exe, find it by their own folder.
-        (probe_status, probe_out), *results = wine_env.run_at_once(
-            options.prefix,
-            [[str(bindir / "version_probe.exe")]] + [["cmd", "/c", bat] for bat in files.values()],
-            cwd=str(bindir),
+        results = wine_env.run_at_once(
+            options.prefix, [["cmd", "/c", bat] for bat in files.values()], cwd=str(bindir)
         )
-        answers = wine_env.parse_answers(probe_out.decode("ascii"))
-        if not fail.check(
-            probe_status == 0 and last_record(answers) is not None,
-            f"{platform}: the probe failed with {probe_status}: {probe_out!r}",
-        ):
-            continue
-        expected = expected_answers(answers, platforms.describe(platform))
-        for name, answer in KNOWN.get(platform, {}).items():
-            fail.check(
-                expected[name].endswith(": " + answer),
-                f"{platform} {name}: the probe's answers say {expected[name]!r}, the platform is {answer!r}",
-            )
+        expected = expected_lines(platform)
         printed = []
         for name, (status, output) in zip(files, results):
             got = output.decode("latin-1").strip()

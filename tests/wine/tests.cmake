@@ -77,21 +77,13 @@ if(OSKAVEL_WINE_TESTS)
     COMMAND ${PYTHON3} ${WINE_TESTS}/batch_code.py --bin ${CMAKE_BINARY_DIR}
             --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} win10 winxp64)
   oskavel_in_prefix(wine_batch_code "" ${OSKAVEL_WINE_LABEL})
-  # The README's batch recipes, where their answers differ: Windows 11 or
-  # not, the three roles, before and after Vista, 64-bit Windows or not.
-  # Emulated 32-bit runs take seconds each, so the product gets a smaller
-  # set of the same kinds.
-  if(OSKAVEL_BITS EQUAL 64)
-    set(recipe_platforms win11 win11-24h2 win11-25h2 win10-22h2 win10 win7 vista server2025 server2022-dc
-        winxp64)
-  else()
-    set(recipe_platforms win11 win10-22h2 server2025 server2022-dc win7 app-winxp)
-  endif()
+  # The batch recipes, on platforms where their answers differ: each tier's
+  # platforms are those of the table of answers in recipes.py.
   add_test(NAME wine_recipes
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
-            --bits ${OSKAVEL_BITS} ${recipe_platforms})
+            --bits ${OSKAVEL_BITS} --tier ${OSKAVEL_WINE_LABEL})
   oskavel_in_prefix(wine_recipes "" ${OSKAVEL_WINE_LABEL})
-  # The README's batch files where admins run them: far from the current
+  # The recipe files where admins run them: far from the current
   # folder, without the exe, against the registry's ServerLevels, UBR and
   # version name, and across machines into one table, also into shares that
   # a row cannot reach and from files that the table must not trust. Where
@@ -99,7 +91,7 @@ if(OSKAVEL_WINE_TESTS)
   # read-only share.
   add_test(NAME wine_admin_recipes
     COMMAND ${PYTHON3} ${WINE_TESTS}/admin_recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
-            --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --readme ${CMAKE_SOURCE_DIR}/README.md win11-24h2)
+            --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} win11-24h2)
   oskavel_in_prefix(wine_admin_recipes "" ${OSKAVEL_WINE_LABEL})
   # The inventory into a read-only and into a full share, each a small
   # filesystem the test mounts: skipped where this machine lets it mount none.
@@ -142,7 +134,7 @@ if(OSKAVEL_WINE_TESTS)
     oskavel_in_prefix(wine_batch_code_x86 32 windows32)
     add_test(NAME wine_recipes_x86
       COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX32}
-              --bits 32 winxp win10-x86)
+              --bits 32 --tier windows32)
     oskavel_in_prefix(wine_recipes_x86 32 windows32)
     # ./run.sh itself, as a user runs it, in prefixes of its own.
     add_test(NAME run_sh_x86
@@ -158,6 +150,12 @@ if(OSKAVEL_BITS EQUAL 32)
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/check_pe.py
             $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${OSKAVEL_VERSION})
   set_tests_properties(pe_shape PROPERTIES LABELS static)
+  # The same check fails, each with its own message, on copies of the exe
+  # with one checked property broken in each.
+  add_test(NAME pe_shape_faults
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/pe_faults.py
+            $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${OSKAVEL_VERSION})
+  set_tests_properties(pe_shape_faults PROPERTIES LABELS static)
 
   # The exe's NO_SEH flag stays true: no code in it registers an SEH frame,
   # while a program that registers one is caught.
@@ -189,17 +187,29 @@ if(OSKAVEL_BITS EQUAL 32)
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signing.py
             ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip $<TARGET_FILE:oskavel>)
   set_tests_properties(signing PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
+  # No run of openssl or osslsigncode during signing has the password on its
+  # command line.
+  add_test(NAME signing_password
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signing_password.py $<TARGET_FILE:oskavel>)
+  set_tests_properties(signing_password PROPERTIES LABELS static)
+  # The trust guide's check of a signed download against a rebuild tells the
+  # download from one with bytes hidden beside its signature.
+  add_test(NAME signature_check
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signature_check.py
+            ${CMAKE_SOURCE_DIR}/guides/trusting-the-download.md $<TARGET_FILE:oskavel>)
+  set_tests_properties(signature_check PROPERTIES LABELS static)
 
-  # The README's rebuild commands, run on this build's zip and source
+  # The trust guide's rebuild commands, run on this build's zip and source
   # archive alone in a scratch folder, give this build's exe and zip.
   add_test(NAME rebuild_commands
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/rebuild_commands.py
-            ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+            ${CMAKE_SOURCE_DIR}/guides/trusting-the-download.md ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}
+            ${PROJECT_VERSION}
             ${OSKAVEL_VERSION} $<TARGET_FILE:oskavel>)
   set_tests_properties(rebuild_commands PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 endif()
 
-# The README's batch recipes on lines that Wine cannot make the program print
+# The batch recipes on lines that Wine cannot make the program print
 # (Windows on ARM, an architecture it does not know, the usage line, stop
 # messages): oskavel-sim makes them and line_replay.exe hands them to Wine's
 # cmd.exe as oskavel.exe. What cmd.exe does with a line is the same for both
@@ -207,6 +217,6 @@ endif()
 if(OSKAVEL_WINE_TESTS AND OSKAVEL_BITS EQUAL 64)
   add_test(NAME wine_recipe_lines
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipe_lines.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
-            --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --readme ${CMAKE_SOURCE_DIR}/README.md)
+            --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --guide ${CMAKE_SOURCE_DIR}/guides/batch-files.md)
   oskavel_in_prefix(wine_recipe_lines "" ${OSKAVEL_WINE_LABEL})
 endif()

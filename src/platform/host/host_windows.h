@@ -12,11 +12,21 @@ using DWORD = std::uint32_t;
 using LONG = std::int32_t;
 using BOOL = int;
 using WCHAR = char16_t;
-using DWORD_PTR = std::uint32_t;  // address-sized in a 32-bit process
+// Address-sized: a 32-bit process, like the product, unless a build asks for
+// the addresses of a 64-bit one (the check that "%p" follows the width).
+#if defined(OSKAVEL_HOST_ADDRESS_BITS) && OSKAVEL_HOST_ADDRESS_BITS == 64
+using DWORD_PTR = std::uint64_t;
+#else
+using DWORD_PTR = std::uint32_t;
+#endif
 using HANDLE = void*;
 using HMODULE = void*;
 using LPCWSTR = const WCHAR*;
 using LPCSTR = const char*;
+using LPCVOID = const void*;
+using LPDWORD = DWORD*;
+struct OVERLAPPED;
+using LPOVERLAPPED = OVERLAPPED*;
 using FARPROC = void (*)();
 
 #define WINAPI
@@ -43,7 +53,7 @@ struct SYSTEM_INFO {
   WORD wProcessorArchitecture;
   WORD wReserved;
   DWORD dwPageSize;
-  DWORD_PTR lpMinimumApplicationAddress;  // an LPVOID of a 32-bit process
+  DWORD_PTR lpMinimumApplicationAddress;  // an LPVOID
   DWORD_PTR lpMaximumApplicationAddress;
   DWORD_PTR dwActiveProcessorMask;
   DWORD dwNumberOfProcessors;
@@ -52,9 +62,15 @@ struct SYSTEM_INFO {
   WORD wProcessorLevel;
   WORD wProcessorRevision;
 };
-static_assert(sizeof(SYSTEM_INFO) == 36, "a 32-bit process's SYSTEM_INFO");
+static_assert(sizeof(SYSTEM_INFO) == (sizeof(DWORD_PTR) == 4 ? 36 : 48),
+              "SYSTEM_INFO as a process of this address width sees it");
+
+constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
 
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 DWORD GetLastError();
 HANDLE GetCurrentProcess();
+HANDLE GetStdHandle(DWORD which);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped);

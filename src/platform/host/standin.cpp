@@ -3,15 +3,10 @@
 // logs that it was called and what it was handed.
 #include "platform/host/standin.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/output_sink.h"
 
 const char* const EntryPointNames[kEntryPointCount] = {
     "RtlGetVersion", "GetVersionExW",       "GetProductInfo", "GetVersion",
@@ -25,7 +20,6 @@ DWORD lastError = 0;
 std::vector<VersionQuery> versionQueries;
 ProductInfoQuery productInfoQuery{};
 Wow64Query wow64Query{};
-std::string* capture = nullptr;
 
 // Distinct addresses that only mean "this module" to GetProcAddress.
 char ntdllModule;
@@ -228,8 +222,6 @@ const ProductInfoQuery& LastProductInfoQuery() { return productInfoQuery; }
 
 const Wow64Query& LastWow64Query() { return wow64Query; }
 
-void CaptureStandardOutput(std::string* into) { capture = into; }
-
 HMODULE GetModuleHandleW(LPCWSTR moduleName) {
   Log("GetModuleHandleW(" + Narrow(moduleName) + ")");
   if (SameText(moduleName, u"ntdll.dll")) {
@@ -273,19 +265,4 @@ DWORD GetLastError() {
 HANDLE GetCurrentProcess() {
   Log("GetCurrentProcess");
   return &currentProcess;
-}
-
-bool WriteStandardOutput(const char* bytes, std::size_t count) {
-  if (capture != nullptr) {
-    capture->append(bytes, count);
-    return true;
-  }
-  while (count > 0) {
-    const ssize_t written = ::write(1, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;  // closed pipe, full disk, no descriptor 1
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/standard_output.h"
 #include "platform/windows_api.h"
 
 // The seven looked-up functions, in lookup order.
@@ -113,7 +114,3 @@ struct Wow64Query {
   BOOL flagHanded;      // the flag it pointed at
 };
 const Wow64Query& LastWow64Query();
-
-// Sends standard output into a string instead of file descriptor 1
-// (nullptr restores descriptor 1).
-void CaptureStandardOutput(std::string* into);
