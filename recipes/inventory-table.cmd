@@ -1,13 +1,12 @@
 @echo off
-rem inventory-table SHARE TABLE: joins the rows that recipes\inventory.cmd
-rem wrote to SHARE (one file per machine) into the CSV file TABLE, under a
-rem header row; every file it cannot trust is named on standard error with
-rem the reason and left out. Rows of 1.1.0's inventory, without the patch
-rem level, version name and edition id, are taken with those columns empty.
-rem Recorded is the time the share gives each file, read here, so every row
-rem has it in one clock and one format.
-rem Exit status: 0 every file taken; 1 a file left out, or no share to
-rem enter, no table named, or the table cannot be written.
+rem inventory-table.cmd: joins the rows that inventory.cmd wrote to SHARE
+rem into the CSV file TABLE under a header row, adding the time the share
+rem recorded for each file (read here: one clock and one format). Rows of
+rem 1.1.0's inventory are taken with its three newer columns empty. Every
+rem file it cannot trust is left out and named on standard error with why.
+rem Parameters: SHARE (default \\fileserver\oskavel$), TABLE (needed).
+rem Exit status: 0 every file taken; 1 a file left out, no share to enter,
+rem no table named, or the table cannot be written.
 SETLOCAL ENABLEEXTENSIONS
 goto :main
 :take

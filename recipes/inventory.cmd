@@ -1,9 +1,10 @@
 @echo off
-rem inventory [SHARE]: writes this machine's row to SHARE\%COMPUTERNAME%.txt
-rem (default \\fileserver\oskavel$): its name, the date, the summary line's
-rem twelve words (NONE without a line), and from the registry the patch
-rem level (UBR), the version name (DisplayVersion) and the edition id
-rem (EditionID), each empty where this Windows has none.
+rem inventory.cmd: writes this machine's row to SHARE\%COMPUTERNAME%.txt:
+rem its name, the date, the summary line's twelve words (NONE without a
+rem line), and from the registry the patch level (UBR), the version name
+rem (DisplayVersion) and the edition id (EditionID), each empty where this
+rem Windows has none. Run it at startup on every machine.
+rem Parameters: SHARE, the folder to write to (default \\fileserver\oskavel$).
 rem Exit status: 0 the row is in place; 1 it could not be written, and the
 rem machine's earlier file stays as it was.
 SETLOCAL ENABLEEXTENSIONS
