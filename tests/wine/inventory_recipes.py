@@ -114,9 +114,11 @@ UNTRUSTED = [
     ("CAR^X.txt", row("CAR^X"), NAME),
     ("PC.DOT.txt", row("PC.DOT"), NAME),
     ("-PC.txt", row("-PC"), NAME),
+    (".txt", row(""), NAME),
     ("PC-EMPTY.txt", b"", ONE_ROW),
     ("PC-TWO-ROWS.txt", row("PC-TWO-ROWS") * 2, ONE_ROW),
     ("PC-FORGED.txt", row("PC-NINE"), NOT_ITS),
+    ("PC-NAME-ONLY.txt", b'"PC-NAME-ONLY"\r\n', DATE_WHY),
     ("notes.txt", b"shopping list\r\n", NOT_ITS),
     ("PC-BARE-DATE.txt", b'"PC-BARE-DATE",Sat 12/12/2026,' + WORDS.encode() + b"\r\n", DATE_WHY),
     ("PC-QUOTE-DATE.txt", row("PC-QUOTE-DATE", date='12/12"2026'), DATE_WHY),
@@ -132,6 +134,10 @@ UNTRUSTED = [
     ),
     ("PC-PLUS.txt", row("PC-PLUS", words=with_word(3, "+10")), WORDS_WHY),
     ("PC-AT.txt", row("PC-AT", words=with_word(9, "@SUM(A1)")), WORDS_WHY),
+    # Read right after PC-NONE-A's row: nothing of that row may stand in
+    # for the words this one lacks.
+    ("PC-NONE-B.txt", b'"PC-NONE-B","Sat 12/12/2026"\r\n', WORDS_WHY),
+    ("PC-BAD-PURPOSE.txt", row("PC-BAD-PURPOSE", words=with_word(0, "XYZ")), WORDS_WHY),
     ("PC-EMPTY-FIELD.txt", row("PC-EMPTY-FIELD", words=with_word(1, "")), WORDS_WHY),
     (
         "PC-QUOTED-MAJOR.txt",
@@ -158,6 +164,11 @@ TAKEN = [
         "PC-OLD-NONE.txt",
         b'"PC-OLD-NONE","Sat 12/12/2026",NONE\r\n',
         ["PC-OLD-NONE", DATE, "NONE"] + [""] * 14,
+    ),
+    (
+        "PC-NONE-A.txt",
+        b'"PC-NONE-A","Sat 12/12/2026",NONE,"2605","24H2","Professional"\r\n',
+        ["PC-NONE-A", DATE, "NONE"] + [""] * 11 + ["2605", "24H2", "Professional"],
     ),
     (
         "PC-NO-END.txt",
