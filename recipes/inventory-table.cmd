@@ -33,8 +33,9 @@ goto :more
 :old_row
 (echo "%__NAME%","%__DATE%",%__ROW%,,"","","%__RECORDED%") & exit /b 0
 
-rem :take above: a file's row goes into the table only when the file holds one row that
-rem the inventory recipe writes for the machine it is named after.
+rem :take above: a file's row goes into the table only when the file
+rem holds one row that the inventory recipe writes for the machine it is
+rem named after.
 rem :take runs for every file, and cmd.exe reads a batch file line by line,
 rem so its steps share lines; but a line is expanded as a whole before it
 rem runs, so a step that needs a value set above it starts a new line. The
