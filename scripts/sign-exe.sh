@@ -84,7 +84,8 @@ done
 
 # A password never goes on a command line, where other users could read it:
 # openssl reads it from the file or from the environment by name, and
-# osslsigncode from the file or from standard input.
+# osslsigncode from the file or from a descriptor of this script's own
+# (-readpass takes a file name; older releases read no "-" as standard input).
 if [ -n "$password_file" ]; then
   passin=file:$password_file
 elif [ -n "${OSKAVEL_SIGN_PASSWORD:-}" ]; then
@@ -192,11 +193,11 @@ fi
 if [ -n "$password_file" ]; then
   sign+=(-readpass "$password_file")
 elif [ -n "${OSKAVEL_SIGN_PASSWORD:-}" ]; then
-  sign+=(-readpass -)
+  sign+=(-readpass /dev/fd/3)
 fi
 
 signed=$work/$name
-if ! log=$("${sign[@]}" -in "$exe" -out "$signed" 2>&1 <<<"${OSKAVEL_SIGN_PASSWORD:-}"); then
+if ! log=$("${sign[@]}" -in "$exe" -out "$signed" 2>&1 </dev/null 3<<<"${OSKAVEL_SIGN_PASSWORD:-}"); then
   fail "osslsigncode said: ${log#"${log%%[![:space:]]*}"}"
 fi
 

@@ -178,18 +178,72 @@ def middle(section):
     return section.PointerToRawData + section.SizeOfRawData // 2
 
 
+def der_items(data, start, end):
+    """(tag, first byte of the value, end of the value) of each DER item
+    from `start` to `end` in `data`."""
+    while start < end:
+        tag, length = data[start], data[start + 1]
+        start += 2
+        if length & 0x80:
+            size = length & 0x7F
+            length = int.from_bytes(data[start : start + size], "big")
+            start += size
+        yield tag, start, start + length
+        start += length
+
+
+def der_inside(data, item):
+    """The items inside the constructed DER item `item`."""
+    return list(der_items(data, item[1], item[2]))
+
+
+def der_value(data, item):
+    return data[item[1] : item[2]]
+
+
+def signed_parts(data, start):
+    """(what, first byte, end) of the parts of the Authenticode signature at
+    `start` in `data` that every verifier must find intact: the exe's
+    digest, the signed attributes, the signature value and the signer's
+    certificate. Not the other certificates that travel with it: a verifier
+    takes the authority from its own trusted list, so a byte changed in
+    their copy may well go unnoticed."""
+    content_info = next(der_items(data, start, len(data)))
+    signed_data = der_inside(data, der_inside(data, content_info)[1])[0]
+    _, _, content, certificates, *_, signer_infos = der_inside(data, signed_data)
+    indirect_data = der_inside(data, der_inside(data, content)[1])[0]
+    exe_digest = der_inside(data, der_inside(data, indirect_data)[1])[1]
+    signer_info = der_inside(data, signer_infos)[0]
+    _, issuer_and_serial, _, attributes, _, signature, *_ = der_inside(data, signer_info)
+    serial = der_value(data, der_inside(data, issuer_and_serial)[1])
+    # A certificate's serial follows its version in what its issuer signs.
+    signer_certificate = next(
+        signed
+        for signed in (der_inside(data, each)[0] for each in der_inside(data, certificates))
+        if der_value(data, der_inside(data, signed)[1]) == serial
+    )
+    return [
+        ("the exe's digest that the signature holds", *exe_digest[1:]),
+        ("the signed attributes", *attributes[1:]),
+        ("the signature value", *signature[1:]),
+        ("the signer's certificate", *signer_certificate[1:]),
+    ]
+
+
 def places_to_change(exe):
     """(what, file offset) of one byte in each part that the signature covers
-    and of one in the signature itself."""
+    and of one in each part of the signature that must stay intact."""
     pe = pefile.PE(str(exe), fast_load=True)
     sections = {section.Name.rstrip(b"\0").decode(): section for section in pe.sections}
     table = pe.OPTIONAL_HEADER.DATA_DIRECTORY[
         pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]
     ]
+    # The table's first entry: an 8-byte header, then the DER signature.
+    parts = signed_parts(exe.read_bytes(), table.VirtualAddress + 8)
     return [
         ("a byte of code", middle(sections[".text"])),
         ("a byte of the resources", middle(sections[".rsrc"])),
-        ("a byte of the signature", table.VirtualAddress + table.Size // 2),
+        *((f"a byte of {what}", (first + end) // 2) for what, first, end in parts),
     ]
 
 
@@ -201,6 +255,7 @@ def check_changed_bytes(fail, signed, keys, work):
         copy.write_bytes(changed)
         passed, _ = throwaway_keys.verify(copy, keys.ca)
         fail.check(not passed, f"with {what} changed (offset {offset:#x}) the signature verifies")
+        print(f"with {what} changed (offset {offset:#x}): {'verifies' if passed else 'refused'}")
 
 
 def check_refusals(fail, exe, keys, time_stamp_url, work):
