@@ -1,13 +1,17 @@
-"""The README's inventory across machines, run by Wine's cmd.exe as a
-startup script and an admin run them: machines told apart by COMPUTERNAME
-write their rows into a folder standing for the share, one of them without
-oskavel.exe; a share the row cannot reach leaves the machine's earlier file
-as it was and says so; the table takes the good rows, leaves out and names
-every file it cannot trust, and stops when it has no share or no table to
-write."""
+"""The inventory across machines, run by Wine's cmd.exe as a startup
+script and an admin run them: machines told apart by COMPUTERNAME, with
+registry values planted for each run and dates of three languages, write
+their rows into a folder standing for the share, one of them without
+oskavel.exe; a missing share leaves the machine's earlier file as it was and
+says so (the read-only and full ones are tests of their own,
+inventory_shares.py); the table takes the good rows, also 1.1.0's, leaves
+out and names every file it cannot trust with its own reason, and stops
+when it has no share or no table to write."""
 import csv
 import io
+import os
 import pathlib
+import re
 import shutil
 
 import share_folders
@@ -17,17 +21,46 @@ from sim.run_cases import run_case
 SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
 
 NO_EXE = "no oskavel.exe"
-# The table starts a cmd.exe for each file it reads: more than one run of
-# the program takes.
+# One cmd.exe reads every file of the table; the machines' runs each start
+# the program and reg.exe.
 RUN_TIMEOUT = 300
-# Machines of the inventory: the name, and the case whose line their exe
-# prints (None: the build's own oskavel.exe, the prefix's line; NO_EXE:
-# none beside the script).
+CURRENT_VERSION = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion"
+REGISTRY_VALUES = ["UBR", "DisplayVersion", "EditionID"]
+# A Chinese machine's %DATE%, as its cmd.exe writes it (code page 936),
+# and the locale that gives Wine's cmd.exe that code page.
+CHINESE_DATE = "2026/12/13 \u5468\u65e5".encode("gbk")
+CHINESE = "zh_CN.UTF-8"
+# Machines of the inventory: the name, the case whose line their exe prints
+# (None: the build's own oskavel.exe, the prefix's line; NO_EXE: none
+# beside the script), the registry values planted for the run, the
+# machine's %DATE% (bytes, as its cmd.exe sees them), what the row holds of
+# it, and the machine's locale (None: the test's own).
 MACHINES = [
-    ("PC-ONE", "summary_windows10_x86"),
-    ("PC-TWO", None),
-    ("PC-ONE", "summary_windows11_pro_24h2"),
-    ("PC-THREE", NO_EXE),
+    (
+        "PC-ONE",
+        "summary_windows10_x86",
+        {"UBR": 2605, "DisplayVersion": "24H2", "EditionID": "Education"},
+        b"Sun 12/13/2026",
+        b"Sun 12/13/2026",
+        None,
+    ),
+    ("PC-TWO", None, {}, b"13.12.2026", b"13.12.2026", None),
+    (
+        "PC-ONE",
+        "summary_windows11_pro_24h2",
+        {"UBR": 107, "EditionID": "EnterpriseS"},
+        CHINESE_DATE,
+        CHINESE_DATE,
+        CHINESE,
+    ),
+    (
+        "PC-THREE",
+        NO_EXE,
+        {"DisplayVersion": "22H2", "EditionID": "IoTEnterprise"},
+        b'=+"Sun, 12/13/2026"\t#1',
+        b"Sun  12/13/2026  1",
+        None,
+    ),
 ]
 HEADER = [
     "Computer",
@@ -44,36 +77,119 @@ HEADER = [
     "Detail",
     "National",
     "Install",
+    "PatchLevel",
+    "VersionName",
+    "EditionID",
+    "Recorded",
 ]
 DATE = "Sat 12/12/2026"
 WORDS = "WKS,AMD64,NT,10,0,26100,SP,0,0,PRO,_,F"
+VALUES = ',"2605","24H2","Professional"'
 
 
-def row(name, date=DATE, words=WORDS):
-    return f'"{name}","{date}",{words}\r\n'.encode("latin-1")
+def row(name, date=DATE, words=WORDS, values=VALUES):
+    """A file's bytes as the inventory writes them; values="" as 1.1.0's did."""
+    return f'"{name}","{date}",{words}{values}\r\n'.encode("latin-1")
 
 
+def with_word(position, word):
+    words = WORDS.split(",")
+    words[position] = word
+    return ",".join(words)
+
+
+NAME = "its name is not a computer name"
+ONE_ROW = "it does not hold exactly one row"
+NOT_ITS = "its computer name is not the file's name"
+DATE_WHY = "its date is not one the inventory recipe writes"
+WORDS_WHY = "its words are not those of a summary line"
+MORE = "it holds more fields than a row"
+VALUES_WHY = "its patch level, version name or edition id is not one the inventory recipe writes"
 # Files that no machine's run of the inventory writes, planted in the share
-# beside the good ones: (file name, content). The table leaves each out.
+# beside the good ones: (file name, content, the reason the table gives).
+# Each refusal of the table has a file here that only it refuses.
 UNTRUSTED = [
-    ("PC-EMPTY.txt", b""),
-    ("PC-CUT.txt", row("PC-CUT")[:30]),
-    ("PC-NO-END.txt", row("PC-NO-END")[:-2]),
-    ("PC-FORGED.txt", row("PC-NINE")),
+    ("PCT%X.txt", row("PCT%X"), NAME),
+    ("BANG!X.txt", row("BANG!X"), NAME),
+    ("CAR^X.txt", row("CAR^X"), NAME),
+    ("PC.DOT.txt", row("PC.DOT"), NAME),
+    ("-PC.txt", row("-PC"), NAME),
+    (".txt", row(""), NAME),
+    ("PC-EMPTY.txt", b"", ONE_ROW),
+    ("PC-TWO-ROWS.txt", row("PC-TWO-ROWS") * 2, ONE_ROW),
+    ("PC-FORGED.txt", row("PC-NINE"), NOT_ITS),
+    ("PC-NAME-ONLY.txt", b'"PC-NAME-ONLY"\r\n', DATE_WHY),
+    ("notes.txt", b"shopping list\r\n", NOT_ITS),
+    ("PC-BARE-DATE.txt", b'"PC-BARE-DATE",Sat 12/12/2026,' + WORDS.encode() + b"\r\n", DATE_WHY),
+    ("PC-QUOTE-DATE.txt", row("PC-QUOTE-DATE", date='12/12"2026'), DATE_WHY),
+    ("PC-TAB.txt", row("PC-TAB", date="12/12\t2026"), DATE_WHY),
+    ("PC-EQUALS.txt", row("PC-EQUALS", date="=1+1"), DATE_WHY),
+    ("PC-PLUS-DATE.txt", row("PC-PLUS-DATE", date="+1"), DATE_WHY),
+    ("PC-MINUS.txt", row("PC-MINUS", date="-12/12/2026"), DATE_WHY),
+    ("PC-AT-DATE.txt", row("PC-AT-DATE", date="@12/12/2026"), DATE_WHY),
     (
         "PC-FORMULA.txt",
-        row(
-            "PC-FORMULA", words=WORDS.replace("WKS", '=HYPERLINK("http://example.invalid","click")')
-        ),
+        row("PC-FORMULA", words=with_word(0, '=HYPERLINK("http://example.invalid","click")')),
+        WORDS_WHY,
     ),
-    ("PC-PLUS.txt", row("PC-PLUS", words=WORDS.replace("10,0,", "+10,0,"))),
-    ("PC-MINUS.txt", row("PC-MINUS", date="-12/12/2026")),
-    ("PC-AT.txt", row("PC-AT", words=WORDS.replace("PRO", "@SUM(A1)"))),
-    ("PC-TWO-ROWS.txt", row("PC-TWO-ROWS") * 2),
-    ("PC-BLANK-LINE.txt", row("PC-BLANK-LINE") + b"\r\n"),
-    ("PC-EMPTY-FIELD.txt", row("PC-EMPTY-FIELD", words=WORDS.replace("AMD64", ""))),
-    ("-PC.txt", row("-PC")),
-    ("notes.txt", b"shopping list\r\n"),
+    ("PC-PLUS.txt", row("PC-PLUS", words=with_word(3, "+10")), WORDS_WHY),
+    ("PC-AT.txt", row("PC-AT", words=with_word(9, "@SUM(A1)")), WORDS_WHY),
+    # Read right after PC-NONE-A's row: nothing of that row may stand in
+    # for the words this one lacks.
+    ("PC-NONE-B.txt", b'"PC-NONE-B","Sat 12/12/2026"\r\n', WORDS_WHY),
+    ("PC-BAD-PURPOSE.txt", row("PC-BAD-PURPOSE", words=with_word(0, "XYZ")), WORDS_WHY),
+    ("PC-EMPTY-FIELD.txt", row("PC-EMPTY-FIELD", words=with_word(1, "")), WORDS_WHY),
+    (
+        "PC-QUOTED-MAJOR.txt",
+        row("PC-QUOTED-MAJOR", words=with_word(3, '"10"'), values=""),
+        WORDS_WHY,
+    ),
+    ("PC-DETAIL-DIGIT.txt", row("PC-DETAIL-DIGIT", words=with_word(9, "9PRO")), WORDS_WHY),
+    ("PC-DETAIL-LINE.txt", row("PC-DETAIL-LINE", words=with_word(9, "_PRO")), WORDS_WHY),
+    ("PC-DETAIL-QUOTED.txt", row("PC-DETAIL-QUOTED", words=with_word(9, '"PRO"')), WORDS_WHY),
+    ("PC-MORE.txt", row("PC-MORE", values=VALUES + ',"x"'), MORE),
+    ("PC-BAD-UBR.txt", row("PC-BAD-UBR", values=',"26x5","24H2","Professional"'), VALUES_WHY),
+    ("PC-BARE-UBR.txt", row("PC-BARE-UBR", values=',2605,"24H2","Professional"'), VALUES_WHY),
+    ("PC-BAD-EDITION.txt", row("PC-BAD-EDITION", values=',"2605","24H2","Pro_x"'), VALUES_WHY),
+    ("PC-CUT.txt", row("PC-CUT")[:-6], VALUES_WHY),
+]
+# Files the table takes beside the machines' own: rows of 1.1.0's
+# inventory, a row without its line end or with a blank line after it, and
+# dates of other languages. (file name, content, the table's row without
+# the time recorded.)
+OLD_WORDS = WORDS.split(",")
+TAKEN = [
+    ("PC-OLD.txt", row("PC-OLD", values=""), ["PC-OLD", DATE, *OLD_WORDS, "", "", ""]),
+    (
+        "PC-OLD-NONE.txt",
+        b'"PC-OLD-NONE","Sat 12/12/2026",NONE\r\n',
+        ["PC-OLD-NONE", DATE, "NONE"] + [""] * 14,
+    ),
+    (
+        "PC-NONE-A.txt",
+        b'"PC-NONE-A","Sat 12/12/2026",NONE,"2605","24H2","Professional"\r\n',
+        ["PC-NONE-A", DATE, "NONE"] + [""] * 11 + ["2605", "24H2", "Professional"],
+    ),
+    (
+        "PC-NO-END.txt",
+        row("PC-NO-END")[:-2],
+        ["PC-NO-END", DATE, *OLD_WORDS, "2605", "24H2", "Professional"],
+    ),
+    (
+        "PC-BLANK-LINE.txt",
+        row("PC-BLANK-LINE") + b"\r\n",
+        ["PC-BLANK-LINE", DATE, *OLD_WORDS, "2605", "24H2", "Professional"],
+    ),
+    (
+        "PC-GERMAN.txt",
+        row("PC-GERMAN", date="13.12.2026", values=',"","",""'),
+        ["PC-GERMAN", "13.12.2026", *OLD_WORDS, "", "", ""],
+    ),
+    (
+        "PC-CHINESE.txt",
+        row("PC-CHINESE", date=CHINESE_DATE.decode("latin-1")),
+        ["PC-CHINESE", CHINESE_DATE.decode("latin-1"), *OLD_WORDS, "2605", "24H2", "Professional"],
+    ),
 ]
 
 
@@ -119,31 +235,96 @@ def machine_folder(options, tools, index, case):
     return folder, made.stdout.decode("latin-1").split()
 
 
-def run_machine(options, tools, index, computer, folder, share):
-    """The inventory as the startup script of a machine of that name."""
-    wrapper = tools / f"startup{index}.bat"
-    wrapper.write_bytes(
+def registry_lines(values):
+    """Batch lines that remove the three values and write the given ones."""
+    lines = [
+        f'reg delete "{CURRENT_VERSION}" /v {name} /f /reg:64 >nul 2>&1' for name in REGISTRY_VALUES
+    ]
+    for name, value in values.items():
+        kind = "REG_DWORD" if isinstance(value, int) else "REG_SZ"
+        lines.append(f'reg add "{CURRENT_VERSION}" /v {name} /t {kind} /d {value} /f /reg:64 >nul')
+    return lines
+
+
+def run_machine(
+    options, tools, index, computer, folder, share, values=None, date=None, language=None
+):
+    """The inventory as the startup script of a machine of that name, with
+    the registry values planted for the run (removed after it) and, when
+    given, the machine's %DATE% and locale."""
+    lines = [b"@echo off", f"set COMPUTERNAME={computer}".encode("ascii")]
+    if values is not None:
+        lines += [line.encode("ascii") for line in registry_lines(values)]
+    if date is not None:
+        lines.append(b'set "DATE=' + date + b'"')
+    lines += [
         (
-            f"@echo off\r\nset COMPUTERNAME={computer}\r\n"
             f'call "{options.tools_windows}\\{folder.name}\\inventory.cmd" '
-            f'"{wine_env.windows_path(share)}"\r\n'
-        ).encode("ascii")
+            f'"{wine_env.windows_path(share)}"'
+        ).encode("ascii"),
+        b"set __STATUS=%ERRORLEVEL%",
+    ]
+    if values is not None:
+        lines += [line.encode("ascii") for line in registry_lines({})]
+    lines.append(b"exit /b %__STATUS%")
+    wrapper = tools / f"startup{index}.bat"
+    wrapper.write_bytes(b"\r\n".join(lines) + b"\r\n")
+    if language is None:
+        return run_cmd(options, tools, wrapper.name)
+    # Wine takes a process's code pages from its locale.
+    kept = os.environ.get("LC_ALL")
+    os.environ["LC_ALL"] = language
+    try:
+        return run_cmd(options, tools, wrapper.name)
+    finally:
+        if kept is None:
+            del os.environ["LC_ALL"]
+        else:
+            os.environ["LC_ALL"] = kept
+
+
+def machine_row(computer, words, values, date):
+    """(the file's bytes, the table's row without the time recorded)."""
+    texts = [str(values.get(name, "")) for name in REGISTRY_VALUES]
+    quoted = ",".join(f'"{text}"' for text in texts)
+    content = b'"%s","%s",%s,%s\r\n' % (
+        computer.encode(),
+        date,
+        ",".join(words).encode(),
+        quoted.encode(),
     )
-    return run_cmd(options, tools, wrapper.name)
+    table_words = words if words != ["NONE"] else ["NONE"] + [""] * 11
+    return content, [computer, date.decode("latin-1"), *table_words, *texts]
 
 
 def check_machines(fail, options, tools, share):
-    """Every machine's run writes its own file, the latest run's row; the
-    machine without oskavel.exe its NONE row."""
+    """Every machine's run writes its own file, the latest run's row: the
+    line's words (NONE without oskavel.exe), the registry's patch level,
+    version name and edition id (empty where the value is missing), and the
+    machine's date without what would break the CSV or start a formula."""
     latest = {}
-    for index, (computer, case) in enumerate(MACHINES):
+    for index, (computer, case, values, date, date_kept, language) in enumerate(MACHINES):
         folder, words = machine_folder(options, tools, index, case)
-        status, output, _ = run_machine(options, tools, index, computer, folder, share)
+        status, output, said = run_machine(
+            options, tools, index, computer, folder, share, values, date, language
+        )
         fail.check(
             status == 0 and output == "",
-            f"inventory as {computer} ({case or 'the build'}): status {status}, printed {output!r}",
+            f"inventory as {computer} ({case or 'the build'}): status {status}, printed "
+            f"{output!r}, said {said!r}",
         )
-        latest[computer] = words
+        content, table_row = machine_row(computer, words, values, date_kept)
+        written = (
+            (share / f"{computer}.txt").read_bytes()
+            if (share / f"{computer}.txt").exists()
+            else b""
+        )
+        fail.check(
+            written == content,
+            f"inventory as {computer} with {values} and date {date!r} wrote {written!r}, "
+            f"expected {content!r}",
+        )
+        latest[computer] = table_row
         files = sorted(path.name for path in share.iterdir())
         fail.check(
             files == sorted(f"{name}.txt" for name in latest),
@@ -153,19 +334,32 @@ def check_machines(fail, options, tools, share):
     return latest
 
 
-def check_unwritable_shares(fail, options, tools, base):
-    """A share the row cannot reach: status 1, the recipe's words on
-    stderr, and the machine's earlier file, if any, as it was, with nothing
-    beside it."""
+# Shares a row cannot reach: the kind, and the files an earlier run left.
+UNWRITABLE = [
+    ("missing", False),
+    ("read-only", True),
+    ("full", True),
+    ("full", False),
+]
+
+
+def check_unwritable_shares(fail, options, tools, base, kinds):
+    """A share of one of the kinds that the row cannot reach: status 1, the
+    recipe's words on stderr, and the machine's earlier file, if any, as it
+    was, with nothing beside it. Returns how many cases this machine could
+    not make (a small filesystem the test may not mount)."""
     computer = "PC-ONE"
     folder, _ = machine_folder(options, tools, "-unwritable", None)
     earlier = {f"{computer}.txt": row(computer)}
-    # The kind of share, and the files that an earlier run left there.
-    cases = [("missing", {}), ("read-only", earlier), ("full", earlier), ("full", {})]
-    for index, (kind, left) in enumerate(cases):
+    not_made = 0
+    for index, (kind, holds_earlier) in enumerate(UNWRITABLE):
+        if kind not in kinds:
+            continue
+        left = earlier if holds_earlier else {}
         label = f"a {kind} share {'holding its earlier file' if left else 'without a file of it'}"
         with share_folders.unwritable_share(kind, base / f"share{index}", left) as share:
             if share is None:
+                not_made += 1
                 continue
             status, output, said = run_machine(options, tools, 9, computer, folder, share)
             words = f"inventory: could not write the row of {computer} to {wine_env.windows_path(share)}"
@@ -176,6 +370,7 @@ def check_unwritable_shares(fail, options, tools, base):
                 f"left {found}; expected 1, {words!r} and {left}",
             )
             print(f"inventory into {label}: status {status}, {recipe_words(said)}")
+    return not_made
 
 
 def read_table(table):
@@ -183,9 +378,13 @@ def read_table(table):
 
 
 def check_table(fail, options, tools, share, latest, base):
-    """The joined table: the header, each machine's row as its file holds
-    it, no planted file; every planted file named on stderr; status 1."""
-    for name, content in UNTRUSTED:
+    """The joined table: the header, each machine's row and each file it may
+    take, the time the share recorded for each in one format; no other
+    planted file; each of those named on stderr with its own reason, also a
+    name with %, ! or ^; status 1."""
+    for name, content, _ in UNTRUSTED:
+        (share / name).write_bytes(content)
+    for name, content, _ in TAKEN:
         (share / name).write_bytes(content)
     table = base / "admin_inventory.csv"
     table.unlink(missing_ok=True)
@@ -196,15 +395,24 @@ def check_table(fail, options, tools, share, latest, base):
         wine_env.windows_path(share),
         wine_env.windows_path(table),
     )
-    named = {
-        line.partition('left out "')[2].partition('"')[0]
-        for line in said.splitlines()
-        if line.startswith("inventory-table: left out ")
-    }
+    named = {}
+    for line in said.splitlines():
+        if line.startswith("inventory-table: left out "):
+            name, _, why = line.partition('left out "')[2].partition('": ')
+            named[name] = why
+    expected = {name: why for name, _, why in UNTRUSTED}
     fail.check(
-        status == 1 and output == "" and named == {name for name, _ in UNTRUSTED},
-        f"inventory-table over planted files: status {status}, printed {output!r}, named "
-        f"{sorted(named)}; expected 1 and {sorted(name for name, _ in UNTRUSTED)}",
+        status == 1 and output == "" and named == expected,
+        f"inventory-table over planted files: status {status}, printed {output!r}; named "
+        + "; ".join(
+            f"{name}: {named.get(name)!r} (expected {expected.get(name)!r})"
+            for name in sorted(set(named) | set(expected))
+            if named.get(name) != expected.get(name)
+        ),
+    )
+    fail.check(
+        f"inventory-table: {len(UNTRUSTED)} files left out of the table" in said,
+        f"inventory-table did not count {len(UNTRUSTED)} files left out: {recipe_words(said)}",
     )
     if not fail.check(table.exists(), "inventory-table wrote no table beside the planted files"):
         return
@@ -213,25 +421,26 @@ def check_table(fail, options, tools, share, latest, base):
     rows = read_table(table)
     fail.check(rows[:1] == [HEADER], f"the table's header is {rows[:1]}, not {HEADER}")
     machines = {row[0] if row else "": row for row in rows[1:]}
+    wanted = dict(latest)
+    wanted.update({expected[0]: expected for _, _, expected in TAKEN})
     fail.check(
-        len(rows) - 1 == len(machines) == len(latest),
-        f"the table has {len(rows) - 1} rows for {sorted(machines)}, expected one for each of {sorted(latest)}",
+        len(rows) - 1 == len(machines) == len(wanted),
+        f"the table has {len(rows) - 1} rows for {sorted(machines)}, expected one for each of {sorted(wanted)}",
     )
-    for computer, words in latest.items():
+    recorded = set()
+    for computer, expected in wanted.items():
         got = machines.get(computer, [])
-        kept = (share / f"{computer}.txt").read_bytes().decode("latin-1")
         fail.check(
-            got[2:] == words and got[1:2] != [""] and got == read_table_line(kept),
-            f"{computer}'s row is {got}, expected its file's {kept!r} with the words {words}",
+            got[:-1] == expected and len(got) == len(HEADER) and got[-1] != "",
+            f"{computer}'s row is {got}, expected {expected} and the time recorded",
         )
+        recorded.add(re.sub("[0-9]", "9", got[-1]) if got else "")
+    # The one machine that makes the table reads every file's time: one format.
+    fail.check(len(recorded) == 1, f"the times recorded come in several formats: {recorded}")
     print(
         f"inventory-table: {len(machines)} machines, {len(named)} files left out; "
         + "; ".join(",".join(r) for r in rows[1:])
     )
-
-
-def read_table_line(text):
-    return next(csv.reader(io.StringIO(text, newline="")), [])
 
 
 def check_table_stops(fail, options, tools, share, base):
@@ -278,6 +487,6 @@ def check_inventory(fail, options, tools):
     share = base / "share"
     share.mkdir(parents=True)
     latest = check_machines(fail, options, tools, share)
-    check_unwritable_shares(fail, options, tools, base)
+    check_unwritable_shares(fail, options, tools, base, ["missing"])
     check_table(fail, options, tools, share, latest, base)
     check_table_stops(fail, options, tools, share, base)

@@ -93,6 +93,14 @@ if(OSKAVEL_WINE_TESTS)
     COMMAND ${PYTHON3} ${WINE_TESTS}/admin_recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} win11-24h2)
   oskavel_in_prefix(wine_admin_recipes "" ${OSKAVEL_WINE_LABEL})
+  # The inventory into a read-only and into a full share, each a small
+  # filesystem the test mounts: skipped where this machine lets it mount none.
+  foreach(kind read-only full)
+    add_test(NAME wine_inventory_share_${kind}
+      COMMAND ${PYTHON3} ${WINE_TESTS}/inventory_shares.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
+              --bits ${OSKAVEL_BITS} ${kind} win11-24h2)
+    oskavel_in_prefix(wine_inventory_share_${kind} "" ${OSKAVEL_WINE_LABEL})
+  endforeach()
   # Closed standard output and pipes whose reader goes away: no crash, no
   # hang, and the exit status of the stopping rules.
   add_test(NAME wine_hostile
