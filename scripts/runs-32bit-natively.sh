@@ -20,17 +20,19 @@
 # Nothing here writes to binfmt_misc. OSKAVEL_BINFMT_MISC names another folder
 # to read the entries from (the tests' stand-ins).
 set -uo pipefail
+. "$(dirname "$0")/i386-elf.sh"  # the header of a 32-bit x86 program
 binfmt="${OSKAVEL_BINFMT_MISC:-/proc/sys/fs/binfmt_misc}"
 loader=/usr/lib/wine/wine  # Wine's 32-bit loader
 
 folder="$(mktemp -d "${TMPDIR:-/tmp}/oskavel-32bit.XXXXXX")" || exit 2
 trap 'rm -rf "$folder"' EXIT
 probe="$folder/probe"
-# ELF header (i386, executable, entry 0x08048054), one loadable segment of
-# the whole 93-byte file at 0x08048000, then: xor ebx,ebx; mov bl,42;
-# xor eax,eax; inc eax (exit); int 0x80.
-elf='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00'
-elf+='\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00'
+# ELF header (the i386 one's first 20 bytes: 32-bit, executable; then
+# entry 0x08048054), one loadable segment of the whole 93-byte file at
+# 0x08048000, then: xor ebx,ebx; mov bl,42; xor eax,eax; inc eax (exit);
+# int 0x80.
+elf=$(hex_escaped "$i386_magic")
+elf+='\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00'
 elf+='\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00'
 elf+='\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08'
 elf+='\x00\x80\x04\x08\x5d\x00\x00\x00\x5d\x00\x00\x00\x05\x00\x00\x00'

@@ -252,7 +252,7 @@ def setup_emulation_tree(folder):
     answer whether 32-bit programs run natively, an `id` that answers UID,
     stand-in loaders and a stand-in binfmt_misc folder."""
     tree = Tree(folder)
-    tree.copy("scripts/setup-emulation.sh", "scripts/wine-env.sh")
+    tree.copy("scripts/setup-emulation.sh", "scripts/wine-env.sh", "scripts/i386-elf.sh")
     tree.stand_in("scripts/install-deps.sh", "INSTALL_STATUS")
     tree.stand_in("scripts/runs-32bit-natively.sh", "NATIVE_STATUS", "echo no IA32 here >&2\n")
     tools = folder / "tools"

@@ -13,6 +13,7 @@ any machine.
 usage: windows32_choice_test.py"""
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -21,12 +22,17 @@ from support.failures import Failures
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCRIPTS = ROOT / "scripts"
+I386_HOME = SCRIPTS / "i386-elf.sh"
+
+
+def i386_header():
+    """The magic and mask of scripts/i386-elf.sh, which the scripts source."""
+    values = dict(re.findall(r"^(i386_magic|i386_mask)=([0-9a-f]+)$", I386_HOME.read_text(), re.M))
+    return values["i386_magic"], values["i386_mask"]
+
 
 # The entry that scripts/setup-emulation.sh registers.
-I386 = (
-    "magic 7f454c4601010100000000000000000002000300\n"
-    "mask fffffffffffefe00fffffffffffffffffeffffff\n"
-)
+I386 = "magic {}\nmask {}\n".format(*i386_header())
 ARM = (
     "magic 7f454c4601010100000000000000000002002800\n"
     "mask ffffffffffffff00fffffffffffffffffeffffff\n"
