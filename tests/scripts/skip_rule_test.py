@@ -48,7 +48,7 @@ def precondition(command, cannot):
 CASES = [
     (
         "typo in the recipes' list",
-        wine_test("recipes.py", "--readme", str(ROOT / "README.md"), "win10", "win10-typo"),
+        wine_test("recipes.py", "win10", "win10-typo"),
         1,
         TYPO,
     ),
@@ -56,7 +56,7 @@ CASES = [
     ("typo in a platform's run", wine_test("e2e.py", "--sim", "unused", "win10-typo"), 1, TYPO),
     (
         "32-bit Windows where it cannot run",
-        wine_test("recipes.py", "--readme", str(ROOT / "README.md"), "win10", "winxp"),
+        wine_test("recipes.py", "win10", "winxp"),
         SKIPPED,
         EMULATED,
     ),

@@ -60,7 +60,11 @@ STALE = ["__VER.MAJOR=10", "__SP=SP", "__UITYPE=F", "__PURPOSE=WKS"]
 def admin_recipes():
     """{name: batch file text} of the recipes an admin deploys, and the
     summary-line recipe that the in-a-batch-file case compares with."""
-    return {name: text for name, text in recipe_files().items() if name not in RECIPES or name == "summary-line"}
+    return {
+        name: text
+        for name, text in recipe_files().items()
+        if name not in RECIPES or name == "summary-line"
+    }
 
 
 def write_bat(path, text):
