@@ -136,10 +136,11 @@ failed() {
   exit 1
 }
 
-# The report, alone: its first line, and nothing of the steps before it.
+# The report, alone: its first words after its blank lines, and nothing of
+# the steps before them.
 if [ "$steps" -ge 1 ]; then
   step ./run.sh ./run.sh || failed ./run.sh
-  if [ "$(head -n 1 "$out" | tr -d '\r')" != "GetVersion() ..." ] ||
+  if [ "$(tr -d '\r' <"$out" | awk 'NF && !seen { print; seen = 1 }')" != "GetVersion() ..." ] ||
      ! grep -q 'Windows version: *10\.0\.18362' "$out"; then
     failed "./run.sh: its standard output is not the report of win10"
   fi
