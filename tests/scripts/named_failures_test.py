@@ -2,9 +2,11 @@
 """The scripts name what really failed.
   ./run.sh passes the program's own status through, and ends its own failures
   with statuses of its own: 3 when Wine cannot run the program here (a
-  missing loader named as missing, the 64-bit build advised only where it
-  could run), 4 when getting ready failed; what its steps print never
-  reaches standard output.
+  loader still missing once installing has run named as missing, with the
+  installer's own words when installing failed; the 64-bit build advised
+  only where it could run), 4 when getting ready failed; a loader that
+  installing brings is no failure; what its steps print never reaches
+  standard output.
   setup-emulation.sh shows what Wine's 32-bit loader said, asks the loader
   alone (not the caller's prefix), and never sets up emulation on a machine
   that runs 32-bit programs natively.
