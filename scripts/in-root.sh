@@ -46,4 +46,13 @@ mounted || { echo "in-root.sh: could not mount the root at $target" >&2; exit 12
 status=0
 chroot "$target" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" || status=$?
+# As on a machine of its own, what COMMAND left running ends on its own
+# first: a Wine server saves the prefix's registry only as it ends, seconds
+# after its last program. Whatever still runs after a minute ends with the
+# namespace.
+for ((i = 0; i < 600; i++)); do
+  running=("$target"/proc/[0-9]*)  # this script is one of them
+  [ "${#running[@]}" -gt 1 ] || break
+  sleep 0.1
+done
 exit "$status"

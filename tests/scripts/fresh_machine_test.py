@@ -70,6 +70,15 @@ STARTS = ": >/root/started; sleep " + SLEEPER + " & sleep " + SLEEPER + "\n"
 # words fresh-machine.sh's stderr must hold)
 CASES = [
     ("command fails", "echo no Wine here >&2; exit 3\n", None, 1, ["FAILED at ./run.sh"]),
+    # What a command leaves running (a Wine server saving its registry)
+    # ends on its own before the step does, as on a machine of its own.
+    (
+        "command leaves a process running",
+        "(sleep 1; echo the process left running ended >&2) & exit 3\n",
+        None,
+        1,
+        ["the process left running ended"],
+    ),
     ("interrupted", STARTS, signal.SIGINT, 130, ["interrupted"]),
     ("ended", STARTS, signal.SIGTERM, 143, ["ended"]),
 ]
