@@ -76,11 +76,12 @@ else
 fi
 [ -z "$timestamp" ] || sign+=(-ts "$timestamp")
 # A password never goes on a command line, where other users could read it:
-# from the environment it goes in on standard input.
+# from the environment it goes in on standard input (named as a file:
+# Debian 12's osslsigncode takes no "-" for it).
 if [ -n "$password_file" ]; then
   sign+=(-readpass "$password_file")
 elif [ -n "${OSKAVEL_SIGN_PASSWORD:-}" ]; then
-  sign+=(-readpass -)
+  sign+=(-readpass /dev/stdin)
 fi
 
 # Written beside the exe and moved over it only once whole.
