@@ -69,25 +69,34 @@ export WINEPREFIX="$prefix"
 # Wine's loaders, with the tests' stand-ins taken as scripts/wine.sh takes them.
 wine64_loader="${OSKAVEL_WINE64:-/usr/lib/wine/wine64}"
 wine32_loader="${OSKAVEL_WINE32:-/usr/lib/wine/wine}"
-# Stops with status 3 when Wine's KIND loader at PATH is missing.
+# Whether this run takes Wine's 32-bit loader: a 32-bit prefix runs on it,
+# and a 64-bit prefix hands the 32-bit exe on to it. A stand-in 64-bit
+# loader alone (OSKAVEL_WINE64 without OSKAVEL_WINE32) takes every run, as
+# in scripts/wine.sh.
+needs_wine32() {
+  [ "$width" = 32 ] || [ "$build" = win32 ] || return 1
+  [ -z "${OSKAVEL_WINE64:-}" ] || [ -n "${OSKAVEL_WINE32:-}" ]
+}
+# Stops with status 3 when Wine's KIND loader at PATH of PACKAGE is missing
+# even after installing, saying why: installing failed (its own words are
+# above), or the package is there without the file.
 require_loader() {
   [ -f "$2" ] && return 0
-  echo "run.sh: Wine's $1 loader $2 is missing, so Wine cannot run the program here" \
-       "(scripts/install-deps.sh installs Wine, as root)"
+  if [ "$installed" != 0 ]; then
+    echo "run.sh: Wine's $1 loader $2 is missing, so Wine cannot run the program here:" \
+         "installing $3 failed (above); as root, scripts/install-deps.sh${4:+ $4} installs it"
+  else
+    echo "run.sh: Wine's $1 loader $2 is missing, so Wine cannot run the program here," \
+         "though $3 is installed; as root, apt-get install --reinstall $3 puts it back"
+  fi
   exit 3
 }
-# The loaders this run needs: a 32-bit prefix takes the 32-bit one; a 64-bit
-# prefix the 64-bit one, which hands a 32-bit program on to the 32-bit one.
 require_loaders() {
-  if [ -n "${OSKAVEL_WINE64:-}" ]; then
-    require_loader 64-bit "$wine64_loader"
-  elif [ "$width" = 32 ]; then
-    require_loader 32-bit "$wine32_loader"
-  else
-    require_loader 64-bit "$wine64_loader"
-    if [ "$build" = win32 ]; then
-      require_loader 32-bit "$wine32_loader"
-    fi
+  if [ "$width" = 64 ] || ! needs_wine32; then
+    require_loader 64-bit "$wine64_loader" wine64 ""
+  fi
+  if needs_wine32; then
+    require_loader 32-bit "$wine32_loader" wine32:i386 --emu
   fi
 }
 # Whether the 64-bit build could take this run's place.
@@ -96,8 +105,16 @@ win64_would_do() {
 }
 
 {
-  "$root/scripts/install-deps.sh" || exit 4
+  # Everything this run needs is installed first, the 32-bit loader too
+  # where the run takes it; only then is anything missing a reason to stop.
+  installed=0
+  if needs_wine32; then
+    "$root/scripts/install-deps.sh" --emu || installed=$?
+  else
+    "$root/scripts/install-deps.sh" || installed=$?
+  fi
   require_loaders
+  [ "$installed" = 0 ] || exit 4
   if [ "$build" = win32 ]; then
     emulation=0
     "$root/scripts/setup-emulation.sh" || emulation=$?

@@ -4,12 +4,20 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
+# Runs a command into LOG, showing LOG only when the command fails. A log
+# that cannot be written stops the build with the shell's reason alone: the
+# one of that name is an earlier run's, not this run's.
+logged() {
+  local log=$1; shift
+  { : >"$log"; } || { echo "build.sh: cannot write $log" >&2; exit 1; }
+  "$@" >>"$log" 2>&1 || { cat "$log" >&2; return 1; }
+}
+
 configure_and_build() {
   local dir=$1; shift
-  cmake -S . -B "build/$dir" "$@" >"build/$dir.configure.log" 2>&1 || {
-    cat "build/$dir.configure.log" >&2; exit 1; }
-  cmake --build "build/$dir" -j"$(nproc)" >"build/$dir.build.log" 2>&1 || {
-    cat "build/$dir.build.log" >&2; echo "build of $dir failed" >&2; exit 1; }
+  logged "build/$dir.configure.log" cmake -S . -B "build/$dir" "$@" || exit 1
+  logged "build/$dir.build.log" cmake --build "build/$dir" -j"$(nproc)" || {
+    echo "build of $dir failed" >&2; exit 1; }
 }
 
 mkdir -p build

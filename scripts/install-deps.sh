@@ -4,26 +4,32 @@
 #   install-deps.sh          toolchain, Wine and test tools
 #   install-deps.sh --emu    also what a 32-bit Windows program needs here
 #   install-deps.sh --bench  also the benchmark timer
+#   install-deps.sh --fresh  also what makes a fresh Debian root (scripts/fresh-machine.sh)
 set -euo pipefail
 
 want_emu=0
 want_bench=0
+want_fresh=0
 for arg in "$@"; do
   case "$arg" in
     --emu) want_emu=1 ;;
     --bench) want_bench=1 ;;
+    --fresh) want_fresh=1 ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
 
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64
           binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine64 python3-pefile
-          zip clang-format shellcheck black osslsigncode openssl)
+          zip clang-format shellcheck black osslsigncode openssl git unzip)
 if [ "$want_emu" = 1 ]; then
   packages+=(qemu-user-static wine32:i386)
 fi
 if [ "$want_bench" = 1 ]; then
   packages+=(hyperfine)
+fi
+if [ "$want_fresh" = 1 ]; then
+  packages+=(mmdebstrap)
 fi
 
 installed() {

@@ -13,6 +13,12 @@ if [ "${1:-}" = --fresh ]; then
   fresh=1
   shift
 fi
+# Wine takes only an absolute prefix; an empty one would make the prefix,
+# and its log, at the filesystem's root.
+if [ $# -ne 1 ] || [[ $1 != /?* ]]; then
+  echo "usage: make-prefix.sh [--fresh] PREFIX (an absolute path)" >&2
+  exit 2
+fi
 export WINEPREFIX="$1"
 made="$WINEPREFIX/oskavel-prefix-made"
 [ "$fresh" = 0 ] && [ -f "$made" ] && exit 0

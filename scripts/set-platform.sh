@@ -176,6 +176,12 @@ setting_call() {
 apply() {
   local prefix=$1 build=$2 name=$3
   check "$build" "$name"
+  # An empty PREFIX would be the current folder to cd, and a missing one
+  # no prefix at all: Wine would make or change another.
+  if [ -z "$prefix" ] || [ ! -d "$prefix" ]; then
+    echo "set-platform.sh: no prefix folder: '$prefix'" >&2
+    exit 2
+  fi
   prefix="$(cd "$prefix" && pwd)"
   local state="$prefix/oskavel-platform"
   # The last platform applied to this prefix is still in place.

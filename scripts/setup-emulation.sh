@@ -17,6 +17,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 loader="${OSKAVEL_WINE32:-/usr/lib/wine/wine}"  # Wine's 32-bit loader (package wine32:i386)
 binfmt="${OSKAVEL_BINFMT_MISC:-/proc/sys/fs/binfmt_misc}"
 . "$here/wine-env.sh"  # the emulator's reserved range, as every Wine run has it
+. "$here/i386-elf.sh"  # the header of a 32-bit x86 program
 
 # Whether the loader starts; what it said is kept in $said. The question is
 # the loader's alone: the caller's prefix, which Wine checks even for
@@ -50,10 +51,9 @@ if [ ! -e "$binfmt/register" ]; then
   mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null ||
     cannot "binfmt_misc cannot be mounted at $binfmt"
 fi
-if ! grep -qs 'magic 7f454c4601010100000000000000000002000300' "$binfmt"/* ; then
-  # The standard i386 ELF magic and mask; F keeps the interpreter open so it
-  # works inside any mount namespace.
-  printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
+if ! grep -qs "magic $i386_magic" "$binfmt"/*; then
+  # F keeps the interpreter open so it works inside any mount namespace.
+  printf '%s' ":qemu-i386:M::$(hex_escaped "$i386_magic"):$(hex_escaped "$i386_mask"):/usr/bin/qemu-i386-static:F" \
     > "$binfmt/register" 2>/dev/null || cannot "cannot register qemu-i386-static with binfmt_misc"
 fi
 if [ -e "$binfmt/qemu-i386" ] && ! grep -qx enabled "$binfmt/qemu-i386"; then

@@ -29,6 +29,10 @@ if [ "${1:-}" = --errors ]; then
   export WINEDEBUG=-all,err+all
   shift
 fi
+if [ -z "${1:-}" ]; then
+  echo "usage: wine.sh [--errors] PROGRAM [ARGS...]" >&2
+  exit 2
+fi
 . "$(dirname "$0")/wine-env.sh"
 export WINEDEBUG="$WINEDEBUG,err+virtual"
 # The Wine loader; its tests put a stand-in here (OSKAVEL_WINE64 for every

@@ -158,6 +158,19 @@ add_test(NAME named_failures
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/named_failures_test.py)
 set_tests_properties(named_failures PROPERTIES LABELS host)
 
+# The scripts refuse an empty or missing folder or file before they write
+# anything, and build.sh shows only this run's log.
+add_test(NAME script_refusals
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/refusals_test.py)
+set_tests_properties(script_refusals PROPERTIES LABELS host)
+
+# The fresh-machine check leaves no mount, process or copy behind when a
+# command inside fails or the check is interrupted (skipped where it cannot
+# run: not root, no namespaces).
+add_test(NAME fresh_machine_cleanup
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/fresh_machine_test.py)
+set_tests_properties(fresh_machine_cleanup PROPERTIES LABELS host SKIP_RETURN_CODE 77)
+
 # A Wine test skips only for "this machine cannot": a typo in a platform
 # list, or a precondition that fails otherwise, fails it.
 add_test(NAME skip_rule COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/skip_rule_test.py)

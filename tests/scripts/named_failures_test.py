@@ -2,9 +2,11 @@
 """The scripts name what really failed.
   ./run.sh passes the program's own status through, and ends its own failures
   with statuses of its own: 3 when Wine cannot run the program here (a
-  missing loader named as missing, the 64-bit build advised only where it
-  could run), 4 when getting ready failed; what its steps print never
-  reaches standard output.
+  loader still missing once installing has run named as missing, with the
+  installer's own words when installing failed; the 64-bit build advised
+  only where it could run), 4 when getting ready failed; a loader that
+  installing brings is no failure; what its steps print never reaches
+  standard output.
   setup-emulation.sh shows what Wine's 32-bit loader said, asks the loader
   alone (not the caller's prefix), and never sets up emulation on a machine
   that runs 32-bit programs natively.
@@ -88,16 +90,24 @@ def run_sh_tree(folder):
     tree = Tree(folder)
     tree.copy("run.sh", "scripts/platforms.txt", "scripts/wine-env.sh")
     shutil.copy2(SCRIPTS / "set-platform.sh", folder / "scripts" / "answers.sh")
-    for name, variable in [
-        ("install-deps.sh", "INSTALL_STATUS"),
-        ("setup-emulation.sh", "EMULATION_STATUS"),
-        ("build.sh", "BUILD_STATUS"),
-        ("make-prefix.sh", "PREFIX_STATUS"),
-        ("apply.sh", "APPLY_STATUS"),
+    # Wine's 32-bit loader comes with installing for 32-bit programs, as
+    # the real scripts install it: install-deps.sh --emu, setup-emulation.sh.
+    installs = 'touch "${INSTALLS_WINE32:-/dev/null}"\n'
+    for name, variable, extra in [
+        (
+            "install-deps.sh",
+            "INSTALL_STATUS",
+            'if [ "${INSTALL_STATUS:-0}" != 0 ]; then echo "missing packages and not root" >&2\n'
+            f'elif [ "${{1:-}}" = --emu ]; then {installs}fi\n',
+        ),
+        ("setup-emulation.sh", "EMULATION_STATUS", installs),
+        ("build.sh", "BUILD_STATUS", ""),
+        ("make-prefix.sh", "PREFIX_STATUS", ""),
+        ("apply.sh", "APPLY_STATUS", ""),
         # Every Windows counts as runnable here.
-        ("runs-32bit-natively.sh", "NATIVE_STATUS"),
+        ("runs-32bit-natively.sh", "NATIVE_STATUS", ""),
     ]:
-        tree.stand_in(f"scripts/{name}", variable)
+        tree.stand_in(f"scripts/{name}", variable, extra)
     write_script(
         folder / "scripts" / "wine.sh",
         f"""#!/usr/bin/env bash
@@ -123,9 +133,42 @@ UNSET = None
 
 # ./run.sh /batch: (name, environment, status, stdout, words its stderr must
 # hold, words it must not hold, the last step that ran). Wine's loaders are
-# files that exist unless a case says otherwise.
+# files that exist unless a case says otherwise; {wine32} is a 32-bit loader
+# that is missing until something installs it.
 RUN_CASES = [
     ("program ends with 0", {}, 0, LINE, [], [], "wine.sh"),
+    (
+        "32-bit loader missing, installed on first use",
+        {"OSKAVEL_WINE32": "{wine32}", "INSTALLS_WINE32": "{wine32}"},
+        0,
+        LINE,
+        [],
+        [],
+        "wine.sh",
+    ),
+    (
+        "32-bit loader missing, 32-bit Windows, installed on first use",
+        {
+            "OSKAVEL_WINDOWS": "winxp",
+            "OSKAVEL_WINE64": UNSET,
+            "OSKAVEL_WINE32": "{wine32}",
+            "INSTALLS_WINE32": "{wine32}",
+        },
+        0,
+        LINE,
+        [],
+        [],
+        "wine.sh",
+    ),
+    (
+        "32-bit loader missing, not installable",
+        {"OSKAVEL_WINE32": "{wine32}", "INSTALLS_WINE32": "{wine32}", "INSTALL_STATUS": "1"},
+        3,
+        "",
+        ["wine32 is missing", "not root", "install-deps.sh --emu installs it"],
+        [ADVICE],
+        "install-deps.sh",
+    ),
     ("program stops early", {"PROGRAM_STATUS": "1"}, 1, LINE, [], [], "wine.sh"),
     (
         "64-bit loader missing",
@@ -190,7 +233,10 @@ def check_run_sh(folder, fail):
         "OSKAVEL_PREFIXES": str(folder / "prefixes"),
         "OSKAVEL_WINE64": str(folder / "run.sh"),  # any file: the stand-in Wine starts none
     }
+    wine32 = folder / "wine32"
     for name, env, status, stdout, words, not_words, last in RUN_CASES:
+        wine32.unlink(missing_ok=True)
+        env = {key: value and value.format(wine32=wine32) for key, value in env.items()}
         done = tree.run([str(folder / "run.sh"), "/batch"], dict(base, **env))
         calls = [call.split()[0] for call in tree.calls()]
         got = (done.returncode, done.stdout, calls[-1:])
@@ -208,7 +254,7 @@ def setup_emulation_tree(folder):
     answer whether 32-bit programs run natively, an `id` that answers UID,
     stand-in loaders and a stand-in binfmt_misc folder."""
     tree = Tree(folder)
-    tree.copy("scripts/setup-emulation.sh", "scripts/wine-env.sh")
+    tree.copy("scripts/setup-emulation.sh", "scripts/wine-env.sh", "scripts/i386-elf.sh")
     tree.stand_in("scripts/install-deps.sh", "INSTALL_STATUS")
     tree.stand_in("scripts/runs-32bit-natively.sh", "NATIVE_STATUS", "echo no IA32 here >&2\n")
     tools = folder / "tools"

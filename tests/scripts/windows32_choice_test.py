@@ -8,11 +8,13 @@ relative prefixes folder, an exe that is no Windows program, whose start
 would put Wine's words on standard output); set-platform.sh never applies a
 platform to a prefix of the other width.
 binfmt_misc is read from stand-in folders, so every case means the same on
-any machine.
+any machine; where it cannot be read, the answer is the machine's all the
+same.
 
 usage: windows32_choice_test.py"""
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -21,12 +23,17 @@ from support.failures import Failures
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCRIPTS = ROOT / "scripts"
+I386_HOME = SCRIPTS / "i386-elf.sh"
+
+
+def i386_header():
+    """The magic and mask of scripts/i386-elf.sh, which the scripts source."""
+    values = dict(re.findall(r"^(i386_magic|i386_mask)=([0-9a-f]+)$", I386_HOME.read_text(), re.M))
+    return values["i386_magic"], values["i386_mask"]
+
 
 # The entry that scripts/setup-emulation.sh registers.
-I386 = (
-    "magic 7f454c4601010100000000000000000002000300\n"
-    "mask fffffffffffefe00fffffffffffffffffeffffff\n"
-)
+I386 = "magic {}\nmask {}\n".format(*i386_header())
 ARM = (
     "magic 7f454c4601010100000000000000000002002800\n"
     "mask ffffffffffffff00fffffffffffffffffeffffff\n"
@@ -75,6 +82,23 @@ def check_binfmt(folder, fail):
             fail(f"runs-32bit-natively.sh, {name}: status {done.returncode}, said {done.stderr!r}")
         if blamed and "binfmt_misc entry stand-in-qemu" not in done.stderr:
             fail(f"runs-32bit-natively.sh, {name}: the entry is not named: {done.stderr!r}")
+
+
+def check_unread_binfmt(folder, fail):
+    """Where binfmt_misc is not mounted (a container, a chroot), the kernel's
+    entries still apply: the answer is the same as where they can be read."""
+    folder.mkdir()
+    answers = {
+        where: run([str(SCRIPTS / "runs-32bit-natively.sh")], binfmt)
+        for where, binfmt in [("read", "/proc/sys/fs/binfmt_misc"), ("unread", folder)]
+    }
+    if answers["read"].returncode != answers["unread"].returncode:
+        fail(
+            "runs-32bit-natively.sh answers otherwise where binfmt_misc is not mounted: "
+            + "; ".join(
+                f"{where}: {done.returncode} {done.stderr!r}" for where, done in answers.items()
+            )
+        )
 
 
 # ./run.sh: (name, environment, words its stderr must hold)
@@ -177,6 +201,7 @@ def main():
     with tempfile.TemporaryDirectory() as name:
         folder = pathlib.Path(name)
         check_binfmt(folder, failures.add)
+        check_unread_binfmt(folder / "unmounted", failures.add)
         check_run_sh(folder, failures.add)
         check_widths(folder, failures.add)
     return failures.report()

@@ -1,15 +1,18 @@
 #!/usr/bin/python3
-"""./run.sh /batch as a user runs it, on 32-bit Windows: a few times on each
-platform, every line the one that the guide's platform table shows, with
-status 0; and once into a full device, where the program's own status 1
-for its lost line comes through. run.sh takes the build's own exe (OSKAVEL_EXE: it builds nothing,
+"""./run.sh /batch as a user runs it: a few times on each platform, every
+line the one that the guide's platform table shows, with status 0; and once
+into a full device, where the program's own status 1 for its lost line comes
+through. With --default the one platform given is the one run.sh takes when
+none is named, and no OSKAVEL_WINDOWS is set: the course of a first
+./run.sh. run.sh takes the build's own exe (OSKAVEL_EXE: it builds nothing,
 so the build folder that CTest runs in is left alone) and a folder of
-prefixes of its own (OSKAVEL_PREFIXES), made fresh: the first run makes
-its 32-bit prefix as on first use. The prefix's Wine server is ended
-afterwards. Where the kernel runs no 32-bit programs natively it is
-skipped, saying why.
+prefixes of its own (OSKAVEL_PREFIXES), made fresh: the first run makes its
+prefix as on first use. The prefix's Wine server is ended afterwards.
+Skipped, saying why, where this machine cannot run them: the 32-bit exe
+anywhere (no 32-bit programs run, not even under emulation), and a 32-bit
+Windows where the kernel runs no 32-bit programs natively.
 
-usage: run_sh.py --exe EXE --prefixes DIR --platform-table GUIDE [--runs N] PLATFORM..."""
+usage: run_sh.py --exe EXE --prefixes DIR --platform-table GUIDE [--runs N] [--default] PLATFORM..."""
 import argparse
 import os
 import pathlib
@@ -24,15 +27,35 @@ from prefix import require_native_32bit
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
+def width(platform):
+    """The Windows's own width, "32" or "64", as set-platform.sh tells; an
+    unknown name fails the test with the script's words."""
+    done = subprocess.run(
+        [str(ROOT / "scripts" / "set-platform.sh"), "width", platform],
+        capture_output=True,
+        text=True,
+        timeout=60,
+    )
+    if done.returncode != 0:
+        raise SystemExit(f"FAIL set-platform.sh width {platform}: {done.stderr.strip()}")
+    return done.stdout.strip()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--prefixes", required=True)
     parser.add_argument("--platform-table", required=True)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--default", action="store_true")
     parser.add_argument("platforms", nargs="+")
     options = parser.parse_args()
-    require_native_32bit()
+    if options.default and len(options.platforms) != 1:
+        parser.error("--default takes one platform")
+    if any(width(platform) == "32" for platform in options.platforms):
+        require_native_32bit()
+    else:
+        wine_env.require_bits(32)
     shown = platform_table_lines(options.platform_table)
     prefixes = pathlib.Path(options.prefixes).resolve()
     shutil.rmtree(prefixes, ignore_errors=True)
@@ -50,10 +73,12 @@ def main():
                 f"{platform}: the platform table of {options.platform_table} has no line",
             ):
                 continue
+            # The default course names no platform at all.
+            run_env = dict(env, **({} if options.default else {"OSKAVEL_WINDOWS": platform}))
             for attempt in range(1, options.runs + 1):
                 done = subprocess.run(
                     [str(ROOT / "run.sh"), "/batch"],
-                    env=dict(env, OSKAVEL_WINDOWS=platform),
+                    env=run_env,
                     stdin=subprocess.DEVNULL,
                     capture_output=True,
                     timeout=600,
@@ -67,7 +92,7 @@ def main():
             with open("/dev/full", "wb") as full:
                 done = subprocess.run(
                     [str(ROOT / "run.sh"), "/batch"],
-                    env=dict(env, OSKAVEL_WINDOWS=platform),
+                    env=run_env,
                     stdin=subprocess.DEVNULL,
                     stdout=full,
                     stderr=subprocess.PIPE,
@@ -78,7 +103,10 @@ def main():
                 f"{platform}, into a full device: status {done.returncode}, expected 1; run.sh "
                 f"said:\n{done.stderr.decode('utf-8', 'replace')}",
             )
-            print(f"{platform}: {options.runs} runs of ./run.sh /batch, one into a full device")
+            print(
+                f"{platform}{' (the default)' if options.default else ''}: {options.runs} runs of "
+                "./run.sh /batch, one into a full device"
+            )
     finally:
         for prefix in prefixes.glob("run-prefix*"):
             subprocess.run(

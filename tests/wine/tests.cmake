@@ -120,6 +120,13 @@ if(OSKAVEL_WINE_TESTS)
       COMMAND ${PYTHON3} ${WINE_TESTS}/signed_exe.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
               --bits ${OSKAVEL_BITS} win10 $<TARGET_FILE:oskavel>)
     oskavel_in_prefix(wine_signed_exe "" ${OSKAVEL_WINE_LABEL})
+    # A first ./run.sh as the README gives it: the shipped exe on the
+    # platform run.sh takes by default, under emulation too.
+    add_test(NAME run_sh
+      COMMAND ${PYTHON3} ${WINE_TESTS}/run_sh.py --exe $<TARGET_FILE:oskavel>
+              --prefixes ${CMAKE_BINARY_DIR}/run-sh-default --platform-table ${OSKAVEL_PLATFORM_TABLE}
+              --default win10)
+    set_tests_properties(run_sh PROPERTIES LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77 TIMEOUT 900)
   endif()
 
   # The product on a 32-bit Windows, in a 32-bit prefix: where the kernel
