@@ -16,25 +16,13 @@ import tarfile
 import tempfile
 
 from support.failures import Failures
+from support.git_fixture import git
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "cmake" / "source_archive.py"
 SECRET = b"-----BEGIN PRIVATE KEY----- not for the archive"
 TOP = "oskavel-0"
 # A tiny clone takes well under a second.
 TIMEOUT = 30
-
-
-def git(folder, *args):
-    environment = dict(
-        os.environ,
-        GIT_AUTHOR_NAME="a",
-        GIT_AUTHOR_EMAIL="a@example.org",
-        GIT_COMMITTER_NAME="a",
-        GIT_COMMITTER_EMAIL="a@example.org",
-        GIT_COMMITTER_DATE="@1797000000 +0000",
-        GIT_AUTHOR_DATE="@1797000000 +0000",
-    )
-    subprocess.run(["git", "-C", str(folder), *args], check=True, env=environment)
 
 
 def make_clone(folder, secret):

@@ -15,9 +15,9 @@ import sys
 import tempfile
 
 from support.failures import Failures
+from support.git_fixture import COMMIT_TIME, git
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "cmake" / "source_state.py"
-COMMIT_TIME = 1797000000
 STATE = "commit {commit}\nchanged no\nSOURCE_DATE_EPOCH 1700000000\n"
 
 
@@ -38,19 +38,10 @@ def state_of(folder, epoch=None):
 
 def make_repository(folder):
     """A repository of one commit at a known time."""
-    environment = dict(
-        os.environ,
-        GIT_AUTHOR_NAME="a",
-        GIT_AUTHOR_EMAIL="a@example.org",
-        GIT_COMMITTER_NAME="a",
-        GIT_COMMITTER_EMAIL="a@example.org",
-        GIT_COMMITTER_DATE=f"@{COMMIT_TIME} +0000",
-        GIT_AUTHOR_DATE=f"@{COMMIT_TIME} +0000",
-    )
     folder.mkdir()
     (folder / "tracked.txt").write_text("one\n")
     for step in (["init", "-q"], ["add", "tracked.txt"], ["commit", "-q", "-m", "one"]):
-        subprocess.run(["git", "-C", str(folder), *step], check=True, env=environment)
+        git(folder, *step)
     return subprocess.run(
         ["git", "-C", str(folder), "rev-parse", "HEAD"], capture_output=True, text=True, check=True
     ).stdout.strip()
