@@ -21,7 +21,7 @@ done
 
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64
           binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine64 python3-pefile
-          zip clang-format shellcheck black osslsigncode openssl git unzip)
+          zip clang-format shellcheck black osslsigncode openssl ca-certificates git unzip)
 if [ "$want_emu" = 1 ]; then
   packages+=(qemu-user-static wine32:i386)
 fi
