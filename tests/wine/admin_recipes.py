@@ -21,7 +21,7 @@ import sys
 import platforms
 import wine_env
 from inventory_recipes import check_inventory
-from recipe_files import copy_recipes, recipe_files
+from recipe_files import copy_recipes, recipe_names
 from recipes import RECIPES
 
 ADMIN_RECIPES = ["in-a-batch-file", "inventory", "inventory-table", "patch-level", "server-core"]
@@ -58,13 +58,9 @@ STALE = ["__VER.MAJOR=10", "__SP=SP", "__UITYPE=F", "__PURPOSE=WKS"]
 
 
 def admin_recipes():
-    """{name: batch file text} of the recipes an admin deploys, and the
-    summary-line recipe that the in-a-batch-file case compares with."""
-    return {
-        name: text
-        for name, text in recipe_files().items()
-        if name not in RECIPES or name == "summary-line"
-    }
+    """The names of the recipes an admin deploys, and the summary-line
+    recipe that the in-a-batch-file case compares with, as the folder has them."""
+    return [name for name in recipe_names() if name not in RECIPES or name == "summary-line"]
 
 
 def write_bat(path, text):

@@ -6,12 +6,10 @@ import shutil
 FOLDER = pathlib.Path(__file__).resolve().parent.parent.parent / "recipes"
 
 
-def recipe_files(folder=FOLDER):
-    """{name: batch file text, LF line ends} for every `NAME.cmd` in FOLDER."""
-    return {
-        path.stem: path.read_bytes().decode("ascii").replace("\r\n", "\n")
-        for path in sorted(pathlib.Path(folder).glob("*.cmd"))
-    }
+def recipe_names(folder=FOLDER):
+    """The NAME of every `NAME.cmd` in FOLDER, sorted: the tests copy the
+    files themselves, as they ship, with copy_recipes."""
+    return sorted(path.stem for path in pathlib.Path(folder).glob("*.cmd"))
 
 
 def copy_recipes(names, into, folder=FOLDER):

@@ -13,7 +13,7 @@ import sys
 
 import platforms
 import wine_env
-from recipe_files import copy_recipes, recipe_files
+from recipe_files import copy_recipes, recipe_names
 
 RECIPES = ["64-bit", "role", "summary-line", "vista", "windows-11"]
 TIER_BITS = {"wine64": 64, "emulated32": 32, "windows32": 32}
@@ -48,8 +48,8 @@ ANSWERS = {
 
 
 def recipes():
-    """{name: batch file text} of the recipes that read the line alone."""
-    return {name: text for name, text in recipe_files().items() if name in RECIPES}
+    """The names of the recipes that read the line alone, as the folder has them."""
+    return [name for name in recipe_names() if name in RECIPES]
 
 
 def tier_platforms(tier):
