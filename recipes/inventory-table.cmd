@@ -9,49 +9,28 @@ rem Exit status: 0 every file taken; 1 a file left out, no share to enter,
 rem no table named, or the table cannot be written.
 SETLOCAL ENABLEEXTENSIONS
 goto :main
-:take
-set "__NAME=%__FILE:~1,-5%" & set "__FILE=%__FILE:~1,-1%" & set "__L=" & set "__LINES=0"
-FOR /F "delims=%__ALNUM%-" %%X in ("A%__NAME%") do goto :not_computer
-FOR /F "usebackq delims=" %%L in ("%__FILE%") do (set /a __LINES+=1 & set "__L=%%L")
-(IF /I NOT "%__FILE:~-4%"==".txt" goto :not_txt) & (IF "%__NAME%"=="" goto :not_computer) & (IF "%__NAME:~0,1%"=="-" goto :not_computer) & (IF NOT %__LINES%==1 goto :not_one_row) & set "__F1=" & set "__F2="
-set "__L=%__L:"=#%"
-FOR /F "tokens=1,2,* delims=," %%A in ("%__L%") do (set "__F1=%%A" & set "__F2=%%B" & set "__REST=%%C")
-(IF /I NOT "%__F1%"=="#%__NAME%#" goto :not_its_name) & (IF "%__F2%"=="" goto :not_a_date) & (IF NOT "%__F2:#=%"=="%__F2:~1,-1%" goto :not_a_date) & (IF NOT "%__F2:	=%"=="%__F2%" goto :not_a_date) & (IF "%__F2:~1,1%"=="=" goto :not_a_date) & (IF "%__F2:~1,1%"=="+" goto :not_a_date) & (IF "%__F2:~1,1%"=="-" goto :not_a_date) & (IF "%__F2:~1,1%"=="@" goto :not_a_date) & set "__DATE=%__F2:~1,-1%" & set "__KIND=" & set "__ROW="
-FOR /F "delims=%__ALNUM%_#," %%X in ("A%__REST%") do goto :not_words
-FOR /F "tokens=1-16 delims=," %%A in ("%__REST%") do (set "__DIGITS=0%%D%%E%%F%%H%%I" & set "__DETAIL=%%J" & set "__ROW=%%A,%%B,%%C,%%D,%%E,%%F,%%G,%%H,%%I,%%J,%%K,%%L" & set "__PATCH=%%M" & set "__VERSION=%%N" & set "__EDITION=%%O" & set "__AFTER=%%P" & IF DEFINED __PURPOSE_%%A IF DEFINED __ARCH_%%B IF "%%C"=="NT" IF "%%G"=="SP" IF DEFINED __NATIONAL_%%K IF DEFINED __INSTALL_%%L set __KIND=words)
-(IF "%__ROW:~0,5%"=="NONE," goto :none_row) & (IF NOT DEFINED __KIND goto :not_words) & (IF NOT "%__DETAIL:#=%"=="%__DETAIL%" goto :not_words) & (IF "%__DETAIL:~0,1%"=="_" goto :not_words) & (IF "%__DETAIL:~0,1%" GEQ "0" IF "%__DETAIL:~0,1%" LEQ "9" goto :not_words)
-FOR /F "delims=0123456789" %%X in ("%__DIGITS%") do goto :not_words
-:more
-(IF DEFINED __AFTER goto :more_fields) & (IF "%__PATCH%%__VERSION%%__EDITION%"=="" goto :old_row) & (IF NOT "%__PATCH:~0,1%%__PATCH:~-1%%__VERSION:~0,1%%__VERSION:~-1%%__EDITION:~0,1%%__EDITION:~-1%"=="######" goto :not_values) & set "__KIND="
-FOR /F "delims=0123456789" %%X in ("0%__PATCH:~1,-1%") do goto :not_values
-FOR /F "delims=%__ALNUM%" %%X in ("A%__VERSION:~1,-1%%__EDITION:~1,-1%") do goto :not_values
-(echo "%__NAME%","%__DATE%",%__ROW%,%__PATCH:~1,-1%,"%__VERSION:~1,-1%","%__EDITION:~1,-1%","%__RECORDED%") & exit /b 0
-:none_row
-FOR /F "tokens=1-5 delims=," %%A in ("%__REST%") do (set "__PATCH=%%B" & set "__VERSION=%%C" & set "__EDITION=%%D" & set "__AFTER=%%E")
-set "__ROW=NONE,,,,,,,,,,,"
-goto :more
-:old_row
-(echo "%__NAME%","%__DATE%",%__ROW%,,"","","%__RECORDED%") & exit /b 0
 
-rem :take above: a file's row goes into the table only when the file
-rem holds one row that the inventory recipe writes for the machine it is
-rem named after.
-rem :take runs for every file, and cmd.exe reads a batch file line by line,
-rem so its steps share lines; but a line is expanded as a whole before it
-rem runs, so a step that needs a value set above it starts a new line. The
-rem file's name comes as X NAME.txt Y (see :list). Its quotes become #
-rem before any field is read, so that no word of the file is ever read
-rem outside quotes; past the date only letters, digits, _ and the quotes
-rem (#) of the last three fields may remain, so that the words can then be
-rem tested by name (IF DEFINED __PURPOSE_WORD). The date must not start
-rem what a spreadsheet would take for a formula. A call or a goto makes
-rem cmd.exe read the file again from its top to the label, so :take comes
-rem first and a row that is taken needs neither. Wine's cmd.exe sets three
-rem more rules, kept here: a FOR has a line of its own (in a group it takes
-rem the rest of the line as its body), no line ends in a group that ends in
-rem a goto (it would read on into the next line), and no IF runs more than
-rem one command without parentheses (it runs the rest of the line whatever
-rem the test gives).
+rem How a file is read. cmd.exe reads a batch file line by line, and a
+rem call or a goto makes it read on from where it stands to the label,
+rem from the file's top again once it reaches the end; under Wine each line
+rem read costs more than the commands on it. So :take follows the loop in
+rem :rows that calls it, and a row the inventory writes today is taken in
+rem five lines. Those lines only take a row whose every test passes; any
+rem other file goes to :check, which tests it again step by step to name
+rem the reason it is left out (or takes a row of 1.1.0, a NONE row).
+rem Both read the file's one row with its quotes turned into #, so that no
+rem word of the file is ever read outside quotes; past the date only
+rem letters, digits, _ and the quotes (#) of the last three fields may
+rem remain before the words are tested by name (IF DEFINED __PURPOSE_WORD),
+rem since a name is read outside quotes. The date must not start what a
+rem spreadsheet would take for a formula. A line is expanded as a whole
+rem before it runs, so a step that needs a value set above it starts a new
+rem line. The file's name comes as X NAME.txt Y (see :list). Wine's cmd.exe
+rem sets three more rules, kept here: a FOR has a line of its own (in a
+rem group it takes the rest of the line as its body), no line ends in a
+rem group that ends in a goto (it would read on into the next line), and
+rem no IF runs more than one command without parentheses (it runs the rest
+rem of the line whatever the test gives).
 :main
 set __SHARE=%~1
 IF "%__SHARE%"=="" set __SHARE=\\fileserver\oskavel$
@@ -70,6 +49,10 @@ FOR %%W in (WKS SDC SVR UNK WHS) do set __PURPOSE_%%W=1
 FOR %%W in (x86 ia64 AMD64 Unknown) do set __ARCH_%%W=1
 FOR %%W in (_ N E UNK) do set __NATIONAL_%%W=1
 FOR %%W in (F C UNK) do set __INSTALL_%%W=1
+FOR %%P in (WKS SDC SVR UNK WHS) do FOR %%A in (x86 ia64 AMD64 Unknown) do FOR %%N in (_ N E UNK) do FOR %%I in (F C UNK) do set "__SHAPE_%%P.%%A.%%N.%%I.NT.SP.=1"
+FOR %%C in (A B C D E F G H I J K L M N O P Q R S T U V W X Y Z) do (set __LETTER_%%C=1 & set __ALNUM_%%C=1)
+FOR %%C in (0 1 2 3 4 5 6 7 8 9) do set __ALNUM_%%C=1
+set "__L=,"
 pushd "%__SHARE%"
 IF ERRORLEVEL 1 (
    echo inventory-table: cannot enter the share %__SHARE%>&2
@@ -114,9 +97,39 @@ exit /b 0
 FOR /F "usebackq tokens=1,2,* delims=|%%" %%A in ("%__NEW%.names") do (
    set "__FILE=%%A"
    set "__RECORDED=%%B"
+   set "__LINES=0"
    IF "%%C"=="" call :take
 )
 exit /b 0
+:take
+FOR /F "usebackq delims=" %%L in ("%__FILE:~1,-1%") do (set /a __LINES+=1 & set "__L=%%L")
+FOR /F "tokens=1-18 delims=," %%A in ("%__L:"=#%") do (set "__F1=%%A" & set "__F2=%%B" & set "__SHAPE=%%C.%%D.%%M.%%N.%%E.%%I.%%R" & set "__DETAIL=%%L" & set "__ROW=%%C,%%D,%%E,%%F,%%G,%%H,%%I,%%J,%%K,%%L,%%M,%%N" & set "__DIGITS=0%%F%%G%%H%%J%%K" & set "__PATCH=%%O" & set "__VERSION=%%P" & set "__EDITION=%%Q")
+(IF NOT %__LINES%==1 goto :check) & (IF NOT DEFINED __EDITION goto :check) & (IF NOT "%__FILE:~-5,4%%__FILE:_=%%__FILE:,=%%__F2:	=%%__F2:~0,1%%__F2:~-1%%__SHAPE:~-7%%__ROW:-=%%__VERSION:-=%%__EDITION:-=%%__VERSION:_=%%__EDITION:_=%%__PATCH:~0,1%%__PATCH:~-1%%__VERSION:~0,1%%__VERSION:~-1%%__EDITION:~0,1%%__EDITION:~-1%"==".txt%__FILE%%__FILE%%__F2%##.NT.SP.%__ROW%%__VERSION%%__EDITION%%__VERSION%%__EDITION%######" goto :check) & (IF NOT "%__F2:#=%"=="%__F2:~1,-1%" goto :check) & (IF NOT "%__F1%"=="#%__FILE:~1,-5%#" goto :check) & (IF "%__F2:~1,1%"=="=" goto :check) & (IF "%__F2:~1,1%"=="+" goto :check) & (IF "%__F2:~1,1%"=="-" goto :check) & (IF "%__F2:~1,1%"=="@" goto :check) & FOR /F "delims=%__ALNUM%_,-" %%X in ("A%__FILE:~1,-5%%__ROW%%__VERSION:~1,-1%%__EDITION:~1,-1%") do goto :check
+(IF NOT DEFINED __SHAPE_%__SHAPE% goto :check) & (IF NOT DEFINED __ALNUM_%__FILE:~1,1% goto :check) & (IF NOT DEFINED __LETTER_%__DETAIL:~0,1% goto :check) & FOR /F "delims=0123456789" %%X in ("%__DIGITS%%__PATCH:~1,-1%") do goto :check
+(echo "%__FILE:~1,-5%","%__F2:~1,-1%",%__ROW%,%__PATCH:~1,-1%,"%__VERSION:~1,-1%","%__EDITION:~1,-1%","%__RECORDED%") & exit /b 0
+:check
+set "__NAME=%__FILE:~1,-5%" & set "__FILE=%__FILE:~1,-1%" & set "__L=," & set "__LINES=0"
+FOR /F "delims=%__ALNUM%-" %%X in ("A%__NAME%") do goto :not_computer
+FOR /F "usebackq delims=" %%L in ("%__FILE%") do (set /a __LINES+=1 & set "__L=%%L")
+(IF /I NOT "%__FILE:~-4%"==".txt" goto :not_txt) & (IF "%__NAME%"=="" goto :not_computer) & (IF "%__NAME:~0,1%"=="-" goto :not_computer) & (IF NOT %__LINES%==1 goto :not_one_row) & set "__F1=" & set "__F2="
+set "__L=%__L:"=#%"
+FOR /F "tokens=1,2,* delims=," %%A in ("%__L%") do (set "__F1=%%A" & set "__F2=%%B" & set "__REST=%%C")
+(IF /I NOT "%__F1%"=="#%__NAME%#" goto :not_its_name) & (IF "%__F2%"=="" goto :not_a_date) & (IF NOT "%__F2:#=%"=="%__F2:~1,-1%" goto :not_a_date) & (IF NOT "%__F2:	=%"=="%__F2%" goto :not_a_date) & (IF "%__F2:~1,1%"=="=" goto :not_a_date) & (IF "%__F2:~1,1%"=="+" goto :not_a_date) & (IF "%__F2:~1,1%"=="-" goto :not_a_date) & (IF "%__F2:~1,1%"=="@" goto :not_a_date) & set "__DATE=%__F2:~1,-1%" & set "__KIND=" & set "__ROW="
+FOR /F "delims=%__ALNUM%_#," %%X in ("A%__REST%") do goto :not_words
+FOR /F "tokens=1-16 delims=," %%A in ("%__REST%") do (set "__DIGITS=0%%D%%E%%F%%H%%I" & set "__DETAIL=%%J" & set "__ROW=%%A,%%B,%%C,%%D,%%E,%%F,%%G,%%H,%%I,%%J,%%K,%%L" & set "__PATCH=%%M" & set "__VERSION=%%N" & set "__EDITION=%%O" & set "__AFTER=%%P" & IF DEFINED __PURPOSE_%%A IF DEFINED __ARCH_%%B IF "%%C"=="NT" IF "%%G"=="SP" IF DEFINED __NATIONAL_%%K IF DEFINED __INSTALL_%%L set __KIND=words)
+(IF "%__ROW:~0,5%"=="NONE," goto :none_row) & (IF NOT DEFINED __KIND goto :not_words) & (IF NOT "%__DETAIL:#=%"=="%__DETAIL%" goto :not_words) & (IF "%__DETAIL:~0,1%"=="_" goto :not_words) & (IF "%__DETAIL:~0,1%" GEQ "0" IF "%__DETAIL:~0,1%" LEQ "9" goto :not_words)
+FOR /F "delims=0123456789" %%X in ("%__DIGITS%") do goto :not_words
+:more
+(IF DEFINED __AFTER goto :more_fields) & (IF "%__PATCH%%__VERSION%%__EDITION%"=="" goto :old_row) & (IF NOT "%__PATCH:~0,1%%__PATCH:~-1%%__VERSION:~0,1%%__VERSION:~-1%%__EDITION:~0,1%%__EDITION:~-1%"=="######" goto :not_values) & set "__KIND="
+FOR /F "delims=0123456789" %%X in ("0%__PATCH:~1,-1%") do goto :not_values
+FOR /F "delims=%__ALNUM%" %%X in ("A%__VERSION:~1,-1%%__EDITION:~1,-1%") do goto :not_values
+(echo "%__NAME%","%__DATE%",%__ROW%,%__PATCH:~1,-1%,"%__VERSION:~1,-1%","%__EDITION:~1,-1%","%__RECORDED%") & exit /b 0
+:none_row
+FOR /F "tokens=1-5 delims=," %%A in ("%__REST%") do (set "__PATCH=%%B" & set "__VERSION=%%C" & set "__EDITION=%%D" & set "__AFTER=%%E")
+set "__ROW=NONE,,,,,,,,,,,"
+goto :more
+:old_row
+(echo "%__NAME%","%__DATE%",%__ROW%,,"","","%__RECORDED%") & exit /b 0
 
 rem Why a file is left out: one label for each reason.
 :not_txt
