@@ -152,6 +152,13 @@ UNTRUSTED = [
     ("PC-BARE-UBR.txt", row("PC-BARE-UBR", values=',2605,"24H2","Professional"'), VALUES_WHY),
     ("PC-BAD-EDITION.txt", row("PC-BAD-EDITION", values=',"2605","24H2","Pro_x"'), VALUES_WHY),
     ("PC-CUT.txt", row("PC-CUT")[:-6], VALUES_WHY),
+    # An edition cut in two by a comma: its halves could pass for one
+    # quoted value if the field after it were not counted.
+    ("PC-SPLIT-EDITION.txt", row("PC-SPLIT-EDITION", values=',"2605","24H2","Pro,"'), MORE),
+    ("PC-DASH-VERSION.txt", row("PC-DASH-VERSION", values=',"2605","24H2-x","Pro"'), WORDS_WHY),
+    ("PC-DASH-WORD.txt", row("PC-DASH-WORD", words=with_word(9, "PRO-X")), WORDS_WHY),
+    ("PC-LOWER-NT.txt", row("PC-LOWER-NT", words=with_word(2, "nt")), WORDS_WHY),
+    ("PC-UNDERSCORE_NAME.txt", row("PC-UNDERSCORE_NAME"), NAME),
 ]
 # Files the table takes beside the machines' own: rows of 1.1.0's
 # inventory, a row without its line end or with a blank line after it, and
@@ -184,6 +191,14 @@ TAKEN = [
         "PC-GERMAN.txt",
         row("PC-GERMAN", date="13.12.2026", values=',"","",""'),
         ["PC-GERMAN", "13.12.2026", *OLD_WORDS, "", "", ""],
+    ),
+    # Rows the quickest lines leave to the step-by-step check, which takes
+    # them: a file named in other letters than its row, upper-case .TXT.
+    ("pc-case.txt", row("PC-CASE"), ["pc-case", DATE, *OLD_WORDS, "2605", "24H2", "Professional"]),
+    (
+        "PC-UPPER.TXT",
+        row("PC-UPPER"),
+        ["PC-UPPER", DATE, *OLD_WORDS, "2605", "24H2", "Professional"],
     ),
     (
         "PC-CHINESE.txt",
