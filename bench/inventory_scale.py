@@ -3,9 +3,10 @@
 starts of cmd.exe measured beside it under Wine: the table is run over
 SIZE generated files, and before and after it a batch file starts STARTS
 cmd.exe children one after another (what the table would pay if it started
-a process for each file). The ratio is the table's time over one start's;
-both sides run on the same machine, one after the other, so a change in its
-load falls on both.
+a process for each file), and the shell starts cmd.exe STARTS / 5 times,
+as a user starting it does. The ratios are the table's time over one
+start's of each kind; both sides run on the same machine, one after the
+other, so a change in its load falls on both.
 
 usage: bench/inventory_scale.py [--recipe CMD] [--old-rows] [--starts N] [--results FILE] SIZE...
 (the prefix is build/bench-wineprefix, made once as bench/run.sh makes it)"""
@@ -82,6 +83,18 @@ def one_start(starts):
     return seconds / starts
 
 
+def shell_start(starts):
+    """Seconds of one start of cmd.exe from the shell, the middle one of
+    STARTS (the Wine server already running, as for the table)."""
+    times = []
+    for _ in range(starts):
+        status, said, seconds = timed([WINE, "cmd", "/c", "exit"])
+        if status != 0:
+            raise SystemExit(f"bench: cmd.exe started from the shell failed: {said!r}")
+        times.append(seconds)
+    return sorted(times)[len(times) // 2]
+
+
 def table_run(recipe, share, size):
     table = WORK / "table.csv"
     table.unlink(missing_ok=True)
@@ -117,13 +130,15 @@ def main():
         one_start(5)  # the prefix's services settle before anything is timed
         for size in options.sizes:
             share = share_of(size, options.old_rows)
-            before = one_start(options.starts)
+            before = one_start(options.starts), shell_start(options.starts // 5)
             seconds = table_run(recipe, share, size)
-            after = one_start(options.starts)
-            start = (before + after) / 2
+            after = one_start(options.starts), shell_start(options.starts // 5)
+            start = (before[0] + after[0]) / 2
+            shell = (before[1] + after[1]) / 2
             line = (
                 f"| {size} | {seconds:.1f} s | {seconds / size * 1000:.2f} ms | {start * 1000:.0f} ms "
-                f"| {seconds / start:.0f} | {seconds / start * 10000 / size:.0f} |"
+                f"| {seconds / start:.0f} | {seconds / start * 10000 / size:.0f} "
+                f"| {shell * 1000:.0f} ms | {seconds / shell * 10000 / size:.0f} |"
             )
             print(line, flush=True)
             lines.append(line)
@@ -134,10 +149,11 @@ def main():
     text = (
         f"Measured {datetime.date.today()}, {platform.node() and 'this machine'}, "
         f"{os.cpu_count()} cores, load average {load[0]:.1f} at the end; recipe "
-        f"{pathlib.Path(options.recipe).name}, {options.starts} starts of cmd.exe before and "
-        "after each table.\n\n"
-        "| files | table | per file | one start of cmd.exe | table in starts | for 10,000 files, in starts |\n"
-        "| ---: | ---: | ---: | ---: | ---: | ---: |\n" + "\n".join(lines) + "\n"
+        f"{pathlib.Path(options.recipe).name}, {options.starts} starts of cmd.exe by cmd.exe "
+        f"and {options.starts // 5} from the shell before and after each table.\n\n"
+        "| files | table | per file | start by cmd.exe | table in those | for 10,000 files "
+        "| start from the shell | for 10,000 files, in those |\n"
+        "| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n" + "\n".join(lines) + "\n"
     )
     if options.results:
         pathlib.Path(options.results).write_text(text)

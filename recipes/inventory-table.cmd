@@ -13,6 +13,35 @@ goto :main
 rem How a file is read. cmd.exe reads a batch file line by line, and a
 rem call or a goto makes it read on from where it stands to the label,
 rem from the file's top again once it reaches the end; under Wine each line
+rem read costs more than most commands on it. So :take follows the loop in
+rem :rows that calls it, and a row the inventory writes today is taken in
+rem its five lines. They take a row only when every test passes and leave
+rem any other file to :check, which tests it again step by step to name
+rem the reason it is left out (or takes it: a row of 1.1.0, a NONE row, a
+rem name in other letters than its file's). Both read the file's one row
+rem with its quotes turned into #, so that no word of the file is ever read
+rem outside quotes, and a word is named outside quotes (IF DEFINED
+rem __PURPOSE_WORD) only after a test that its letters are letters, digits,
+rem _ or #. The date must not start what a spreadsheet would take for a
+rem formula. A line is expanded as a whole before it runs, so a step that
+rem needs a value set above it starts a new line.
+rem :take joins many tests into one comparison of two strings: each part
+rem on the left is the right one with characters removed, or a fixed number
+rem of characters compared with as many, so the whole can only be equal
+rem when every part is. The words are tested as one name, purpose,
+rem architecture, national, install, NT, SP and the field after the last
+rem (__SHAPE_WKS.AMD64._.F.NT.SP.).
+rem The file's name comes as X NAME.txt Y (see :list). Wine's cmd.exe sets
+rem three more rules, kept here: a FOR has a line of its own (in a group
+rem it takes the rest of the line as its body), no line ends in a group
+rem that ends in a goto (it would read on into the next line), and no IF
+rem runs more than one command without parentheses (it runs the rest of
+rem the line whatever the test gives).
+:main
+
+rem How a file is read. cmd.exe reads a batch file line by line, and a
+rem call or a goto makes it read on from where it stands to the label,
+rem from the file's top again once it reaches the end; under Wine each line
 rem read costs more than the commands on it. So :take follows the loop in
 rem :rows that calls it, and a row the inventory writes today is taken in
 rem five lines. Those lines only take a row whose every test passes; any
@@ -44,7 +73,8 @@ set __ALNUM=%__LETTERS%0123456789
 set __NEW=%__TABLE%.new
 set __LEFT_OUT=0
 rem The words each field of a summary line can be, as names to test with
-rem IF DEFINED: one test for a field instead of a loop over its words.
+rem IF DEFINED: one test for a field (or for all the words :take tests at
+rem once) instead of a loop over its words.
 FOR %%W in (WKS SDC SVR UNK WHS) do set __PURPOSE_%%W=1
 FOR %%W in (x86 ia64 AMD64 Unknown) do set __ARCH_%%W=1
 FOR %%W in (_ N E UNK) do set __NATIONAL_%%W=1
