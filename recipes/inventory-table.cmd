@@ -38,29 +38,6 @@ rem that ends in a goto (it would read on into the next line), and no IF
 rem runs more than one command without parentheses (it runs the rest of
 rem the line whatever the test gives).
 :main
-
-rem How a file is read. cmd.exe reads a batch file line by line, and a
-rem call or a goto makes it read on from where it stands to the label,
-rem from the file's top again once it reaches the end; under Wine each line
-rem read costs more than the commands on it. So :take follows the loop in
-rem :rows that calls it, and a row the inventory writes today is taken in
-rem five lines. Those lines only take a row whose every test passes; any
-rem other file goes to :check, which tests it again step by step to name
-rem the reason it is left out (or takes a row of 1.1.0, a NONE row).
-rem Both read the file's one row with its quotes turned into #, so that no
-rem word of the file is ever read outside quotes; past the date only
-rem letters, digits, _ and the quotes (#) of the last three fields may
-rem remain before the words are tested by name (IF DEFINED __PURPOSE_WORD),
-rem since a name is read outside quotes. The date must not start what a
-rem spreadsheet would take for a formula. A line is expanded as a whole
-rem before it runs, so a step that needs a value set above it starts a new
-rem line. The file's name comes as X NAME.txt Y (see :list). Wine's cmd.exe
-rem sets three more rules, kept here: a FOR has a line of its own (in a
-rem group it takes the rest of the line as its body), no line ends in a
-rem group that ends in a goto (it would read on into the next line), and
-rem no IF runs more than one command without parentheses (it runs the rest
-rem of the line whatever the test gives).
-:main
 set __SHARE=%~1
 IF "%__SHARE%"=="" set __SHARE=\\fileserver\oskavel$
 IF "%~2"=="" (
