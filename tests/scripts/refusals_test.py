@@ -29,13 +29,21 @@ COPIED = [
     "scripts/fresh-machine.sh",
 ]
 
-# (command, environment): each must end with status 2, having written and
-# started nothing.
+# (command, environment): each must end with status 2, having written,
+# removed and started nothing. {folder} stands for the scratch tree, where
+# home/ is a user's folder that no script made.
 CASES = [
     (["scripts/make-prefix.sh", ""], {}),
     (["scripts/make-prefix.sh", "--fresh", ""], {}),
     (["scripts/make-prefix.sh"], {}),
     (["scripts/make-prefix.sh", "relative-prefix"], {}),
+    (["scripts/make-prefix.sh", "/"], {}),
+    (["scripts/make-prefix.sh", "--fresh", "/"], {}),
+    (["scripts/make-prefix.sh", "//"], {}),
+    (["scripts/make-prefix.sh", "/tmp/.."], {}),
+    (["scripts/make-prefix.sh", "{folder}/home"], {}),
+    (["scripts/make-prefix.sh", "--fresh", "{folder}/home"], {}),
+    (["scripts/make-prefix.sh", "{folder}/home/My Documents/thesis.txt"], {}),
     (["scripts/set-platform.sh", "apply", "", "win64", "win10"], {}),
     (["scripts/set-platform.sh", "apply", "no-such-prefix", "win64", "win10"], {}),
     (["scripts/wine.sh", ""], {}),
@@ -57,6 +65,8 @@ def scratch_tree(folder):
         shutil.copy2(ROOT / name, folder / name)
     for name in ("base", "upper"):
         (folder / name).mkdir()
+    (folder / "home" / "My Documents").mkdir(parents=True)
+    (folder / "home" / "My Documents" / "thesis.txt").write_text("a year's work\n")
     write_script(folder / "wine", f'#!/bin/sh\necho "wine $*" >>"{tree.trace}"\n')
     return tree
 
@@ -72,7 +82,7 @@ def check_refusals(folder, fail):
     for command, env in CASES:
         before = files_under(folder)
         done = tree.run(
-            [str(folder / command[0]), *command[1:]],
+            [str(folder / command[0]), *(word.format(folder=folder) for word in command[1:])],
             dict(
                 env,
                 HOME=str(folder),
@@ -80,12 +90,14 @@ def check_refusals(folder, fail):
                 OSKAVEL_WINE32=str(folder / "wine"),
             ),
         )
-        written = sorted(set(files_under(folder)) - set(before))
+        after = files_under(folder)
+        written = sorted(set(after) - set(before))
+        removed = sorted(set(before) - set(after))
         calls = tree.calls()
-        if done.returncode != 2 or written or calls or not done.stderr:
+        if done.returncode != 2 or written or removed or calls or not done.stderr:
             fail(
                 f"{command!r} {env}: status {done.returncode}, expected 2 and a reason; wrote "
-                f"{written}, started {calls}:\n{done.stderr}"
+                f"{written}, removed {removed}, started {calls}:\n{done.stderr}"
             )
         if not was_at_root and at_root.exists():
             fail(f"{command!r}: wrote {at_root}")
