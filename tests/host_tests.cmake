@@ -123,6 +123,11 @@ add_test(NAME reproducible_zip
 add_test(NAME source_archive
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/source_archive_test.py)
 set_tests_properties(reproducible_zip source_archive PROPERTIES LABELS host)
+# The build-info file's source lines: the commit, marked when tracked files
+# changed, and the commit's moment whatever the builder's time zone.
+add_test(NAME build_info
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/build_info_test.py)
+set_tests_properties(build_info PROPERTIES LABELS host SKIP_RETURN_CODE 77)
 
 # Every tracked C++ file is as Debian's clang-format writes it with the
 # repository's .clang-format; another clang-format may format differently.
