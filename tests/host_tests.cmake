@@ -173,6 +173,13 @@ add_test(NAME whole_answers
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/whole_answers_test.py)
 set_tests_properties(whole_answers PROPERTIES LABELS host)
 
+# Each program that the scripts, builds, tests and the guide's rebuild call
+# comes from a package that scripts/install-deps.sh installs for that course,
+# as this machine's dpkg tells the program's package.
+add_test(NAME install_lists
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/install_lists_test.py)
+set_tests_properties(install_lists PROPERTIES LABELS host)
+
 # The scripts name what really failed: run.sh's own statuses apart from the
 # program's, a missing Wine named as missing, what Wine's 32-bit loader said,
 # platform names taken only as whole words.
