@@ -2,7 +2,10 @@
 """The scripts refuse a folder or file they cannot use before they write
 anything: an empty one (which cd, mkdir and a log path under it would take
 as the current folder or the filesystem's root), a missing one, a relative
-Wine prefix. build.sh shows only this run's log: one it cannot write stops
+Wine prefix. make-prefix.sh removes only what it made: the root, or a
+folder holding files without its marker or log, is refused and left as it
+was, while a missing or empty folder, a half-made prefix or a made one
+with --fresh is made anew. build.sh shows only this run's log: one it cannot write stops
 it with the shell's reason, never with an earlier run's log of that name.
 The scripts run in copies of the tree over stand-ins, so no Wine starts.
 
@@ -104,6 +107,50 @@ def check_refusals(folder, fail):
             at_root.unlink()
 
 
+# What make-prefix.sh makes anew rather than refuses: (what the prefix's
+# folder is, the files in it beforehand or None for no folder, options).
+MADE_ANEW = [
+    ("a missing folder", None, []),
+    ("an empty folder", [], []),
+    ("a folder a boot stopped half way in", ["oskavel-prefix.log", "drive_c/half"], []),
+    ("a made prefix, made again", ["oskavel-prefix-made", "drive_c/old"], ["--fresh"]),
+]
+
+
+def check_made_anew(folder, fail):
+    """Each prefix is booted (the stand-in Wine notes it), marked as made
+    and holds nothing of what was there before."""
+    tree = scratch_tree(folder)
+    for index, (what, files, options) in enumerate(MADE_ANEW):
+        prefix = folder / f"prefix{index}"
+        for name in files if files is not None else []:
+            (prefix / name).parent.mkdir(parents=True, exist_ok=True)
+            (prefix / name).write_text("before\n")
+        if files == []:
+            prefix.mkdir()
+        done = tree.run(
+            [str(folder / "scripts/make-prefix.sh"), *options, str(prefix)],
+            {
+                "HOME": str(folder),
+                "OSKAVEL_WINE64": str(folder / "wine"),
+                "OSKAVEL_WINE32": str(folder / "wine"),
+            },
+        )
+        calls = tree.calls()
+        left = [
+            name
+            for name in files or []
+            if (prefix / name).exists() and (prefix / name).read_text() == "before\n"
+        ]
+        made = (prefix / "oskavel-prefix-made").is_file()
+        if done.returncode != 0 or calls != ["wine wineboot -i"] or not made or left:
+            fail(
+                f"make-prefix.sh, {what}: status {done.returncode}, started {calls}, marked "
+                f"{made}, kept {left}; expected 0, one boot, the marker and nothing kept:\n"
+                f"{done.stderr}"
+            )
+
+
 def as_another_user():
     """The command prefix that runs a command as a user other than root:
     the permission bits of a read-only folder bind no root."""
@@ -164,6 +211,7 @@ def main():
         folder = pathlib.Path(name)
         folder.chmod(0o755)
         check_refusals(folder / "refusals", failures.add)
+        check_made_anew(folder / "made-anew", failures.add)
         check_build_log(folder, failures.add)
     return failures.report()
 
