@@ -209,8 +209,8 @@ described=$(openssl x509 -in "$work/signer.pem" -noout -text)
 if grep -qE '^ *Public Key Algorithm: rsaEncryption$' <<<"$described"; then
   bits=$(sed -n -E 's/^ *(RSA )?Public-Key: \(([0-9]+) bit\)$/\2/p' <<<"$described")
   if [ -z "$bits" ] || [ "$bits" -lt 2048 ]; then
-    fail "the certificate's ($subject) RSA key has ${bits:-an unknown number of} bits," \
-      "fewer than the 2048 Windows takes"
+    fail "the certificate ($subject) has an RSA key of ${bits:-an unknown number of} bits," \
+      "fewer than the 2048 that code signing needs"
   fi
 fi
 # Windows no longer trusts a certificate whose issuer signed it with SHA-1 or

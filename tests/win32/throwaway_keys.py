@@ -222,7 +222,7 @@ def flawed_certificates(folder):
             None,
             "key usage: Digital Signature, Certificate Sign), not a publisher's",
         ),
-        ("a 1,024-bit RSA key", *short_key, None, "RSA key has 1024 bits"),
+        ("a 1,024-bit RSA key", *short_key, None, "an RSA key of 1024 bits"),
         ("a certificate signed with SHA-1", *sha1, None, "signed with SHA-1"),
         ("a certificate signed with MD5", *md5, None, "signed with MD5"),
         ("a key that is not the certificate's", signer, tls[1], None, "does not belong"),
