@@ -65,6 +65,11 @@ def ways_of_giving_the_key(keys, time_stamp_url):
             {},
         ),
         (
+            "a certificate naming no key usage nor constraints, and its key",
+            ["--cert", keys.plain[0], "--key", keys.plain[1], "--ca", keys.ca],
+            {},
+        ),
+        (
             "a DER certificate and its key",
             ["--cert", keys.der, "--key", keys.key, "--ca", keys.ca],
             {},

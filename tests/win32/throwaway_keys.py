@@ -49,6 +49,10 @@ CERTIFICATE_SIGNING_EXTENSIONS = """basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature, keyCertSign
 extendedKeyUsage = codeSigning
 """
+# Code signing named, nothing else: no key usage and no constraints allow
+# every use, and no authority's role.
+PLAIN_EXTENSIONS = """extendedKeyUsage = codeSigning
+"""
 # `openssl ca`, which unlike `openssl x509` sets any start and end date.
 CA_CONFIG = """[ ca ]
 default_ca = throwaway
@@ -91,6 +95,9 @@ class Keys:
     # signing step's reason): what Windows would refuse, each issued by `ca`
     # and flawed in that one way alone
     flawed: list = field(default_factory=list)
+    # (certificate, key) of a code-signing certificate with neither a key
+    # usage nor basic constraints, which Windows takes
+    plain: tuple = ()
 
 
 def openssl(words, *more, cwd):
@@ -152,6 +159,8 @@ def make(folder):
         folder=folder,
     )
     keys.flawed = flawed_certificates(folder)
+    (folder / "plain.cnf").write_text(PLAIN_EXTENSIONS)
+    keys.plain = issue(folder, "plain", "plain.cnf", "-days 2")
     # The signer's certificate after its authority's in one file, and alone
     # in DER: other shapes a publisher's certificate comes in.
     keys.chain.write_text(ca.read_text() + keys.cert.read_text())
