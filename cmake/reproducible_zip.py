@@ -5,8 +5,12 @@ for executables and one for the rest, no extra fields, no comment. Anyone
 who rebuilds the same commit can then compare the whole download, not only
 the exe inside it.
 
+A download holds files alone: an entry that is a symlink or any other
+special file stops the rewrite with status 1, the zip left as it was.
+
 usage: reproducible_zip.py ZIP EPOCH_SECONDS"""
 import pathlib
+import stat
 import sys
 import time
 import zipfile
@@ -19,10 +23,20 @@ DATA_MODE = 0o644
 OWNER_EXECUTE = 0o100
 
 
+class EntryError(Exception):
+    pass
+
+
 def entry_mode(info):
     """The original's owner-execute bit picks one of two fixed modes, so the
     builder's umask and file system leave no trace."""
-    executable = (info.external_attr >> 16) & OWNER_EXECUTE
+    original = info.external_attr >> 16
+    # No type at all is a zip written without Unix modes: a plain file.
+    kind = stat.S_IFMT(original)
+    if kind not in (0, stat.S_IFREG):
+        what = "a symlink" if kind == stat.S_IFLNK else f"a special file (type {kind:#o})"
+        raise EntryError(f"{info.filename} is {what}, not a file")
+    executable = original & OWNER_EXECUTE
     return REGULAR_FILE | (EXECUTABLE_MODE if executable else DATA_MODE)
 
 
@@ -55,7 +69,11 @@ def main():
         return 1
     # The download is for everyone to read, whatever the builder's umask
     # made of the zip that CPack wrote.
-    whole_output.replace_whole(package, lambda name: rewrite(package, name, epoch), DATA_MODE)
+    try:
+        whole_output.replace_whole(package, lambda name: rewrite(package, name, epoch), DATA_MODE)
+    except EntryError as error:
+        print(f"reproducible_zip.py: {package}: {error}", file=sys.stderr)
+        return 1
     return 0
 
 

@@ -16,11 +16,15 @@
 #                                                     with the certificate)
 #   --timestamp-ca FILE   OSKAVEL_SIGN_TIMESTAMP_CA   the same for the time stamp (by default
 #                                                     the one above)
-# Before signing, the certificate must be valid now, be for signing code and
+# Before signing, the certificate must be valid now, be for signing code
+# (digital signatures, code signing, not an authority's), hold an RSA key of
+# at least 2,048 bits if RSA, be signed with neither SHA-1 nor MD5, and
 # belong to the key; after signing, the signed copy must verify against the
 # authorities (and its time stamp with them), as Windows would check it.
-# Status 0 when EXE is signed or no key was given; any other status leaves
-# EXE as it was.
+# Status 0 when EXE is signed, or when no signing setting at all was given;
+# any other status leaves EXE as it was. A password, a time-stamp server or
+# an authority without a key is a mistake, not a wish for an unsigned
+# release, and fails.
 set -euo pipefail
 
 usage() {
@@ -64,6 +68,18 @@ fail() {
 
 [ -f "$exe" ] || fail "no such file $exe"
 if [ -z "$pkcs12$cert$key" ]; then
+  given=()
+  [ -z "$password_file" ] || given+=("a password file")
+  [ -z "${OSKAVEL_SIGN_PASSWORD:-}" ] || given+=("OSKAVEL_SIGN_PASSWORD")
+  [ -z "$timestamp" ] || given+=("a time-stamp server")
+  [ -z "$ca" ] || given+=("an authority to verify against")
+  [ -z "$timestamp_ca" ] || given+=("an authority for the time stamp")
+  if [ "${#given[@]}" -gt 0 ]; then
+    named=${given[0]}
+    for each in "${given[@]:1}"; do named+=", $each"; done
+    fail "$named given, but no key" \
+      "(OSKAVEL_SIGN_PKCS12, or OSKAVEL_SIGN_CERT and OSKAVEL_SIGN_KEY)"
+  fi
   echo "sign-exe.sh: $name left unsigned: no key given" \
     "(OSKAVEL_SIGN_PKCS12, or OSKAVEL_SIGN_CERT and OSKAVEL_SIGN_KEY)"
   exit 0
@@ -174,13 +190,47 @@ usage_list=$(openssl x509 -in "$work/signer.pem" -noout -ext extendedKeyUsage 2>
 if [ -n "$usage_list" ] && ! grep -qE '^(.*, )?(Code Signing|Any Extended Key Usage)(,|$)' <<<"$usage_list"; then
   fail "the certificate ($subject) is not for signing code (its extended key usage: $usage_list)"
 fi
+# No key usage at all allows every use too; a list must allow signatures.
+key_usage=$(openssl x509 -in "$work/signer.pem" -noout -ext keyUsage 2>/dev/null |
+  sed -n '2,$p' | sed -e 's/^ *//')
+if [ -n "$key_usage" ] && ! grep -qE '^(.*, )?Digital Signature(,|$)' <<<"$key_usage"; then
+  fail "the certificate ($subject) is not for digital signatures (its key usage: $key_usage)"
+fi
+# An authority's certificate signs certificates: code signed with it is
+# refused, and its key is one to keep offline, not to sign releases with.
+constraints=$(openssl x509 -in "$work/signer.pem" -noout -ext basicConstraints 2>/dev/null |
+  sed -n '2,$p' | sed -e 's/^ *//')
+if grep -qE '(^|, )CA:TRUE(,|$)' <<<"$constraints" ||
+  grep -qE '(^|, )Certificate Sign(,|$)' <<<"$key_usage"; then
+  fail "the certificate ($subject) is a certificate authority's (basic constraints:" \
+    "${constraints:-none}; key usage: ${key_usage:-any}), not a publisher's"
+fi
+described=$(openssl x509 -in "$work/signer.pem" -noout -text)
+if grep -qE '^ *Public Key Algorithm: rsaEncryption$' <<<"$described"; then
+  bits=$(sed -n -E 's/^ *(RSA )?Public-Key: \(([0-9]+) bit\)$/\2/p' <<<"$described")
+  if [ -z "$bits" ] || [ "$bits" -lt 2048 ]; then
+    fail "the certificate ($subject) has an RSA key of ${bits:-an unknown number of} bits," \
+      "fewer than the 2048 that code signing needs"
+  fi
+fi
+# Windows no longer trusts a certificate whose issuer signed it with SHA-1 or
+# MD5. The first signature algorithm named is the certificate's own.
+algorithm=$(sed -n -E 's/^ *Signature Algorithm: (.*)$/\1/p' <<<"$described" | sed -n 1p)
+case "$(tr '[:upper:]' '[:lower:]' <<<"$algorithm")" in
+  *sha1*) fail "the certificate ($subject) is signed with SHA-1 ($algorithm), which Windows no longer trusts" ;;
+  *md5*) fail "the certificate ($subject) is signed with MD5 ($algorithm), which Windows no longer trusts" ;;
+esac
 
+# Messages name the files the publisher gave, never this run's copies.
+ca_name=$ca
 if [ -z "$ca" ]; then
   grep -q 'BEGIN CERTIFICATE' "$work/chain.pem" ||
     fail "nothing to check the signature against: name the certificate authority with" \
       "--ca FILE (OSKAVEL_SIGN_CA), or give its chain with the certificate"
   ca=$work/chain.pem
+  ca_name="the chain given in ${pkcs12:-$cert}"
 fi
+timestamp_ca_name=${timestamp_ca:-$ca_name}
 timestamp_ca=${timestamp_ca:-$ca}
 
 sign=(osslsigncode sign -h sha256 -n "Oskavel utility")
@@ -206,10 +256,10 @@ fi
 if ! log=$(osslsigncode verify -in "$signed" -CAfile "$ca" -TSA-CAfile "$timestamp_ca" 2>&1); then
   reasons=$(grep -E '^[[:space:]]*Error:|Unsupported|verification: failed' <<<"$log" |
     sed -e 's/^[[:space:]]*//' | awk '!seen[$0]++' | paste -s -d ' ')
-  fail "the signed copy does not verify against $ca: ${reasons:-$log}"
+  fail "the signed copy does not verify against $ca_name: ${reasons:-$log}"
 fi
 if [ -n "$timestamp" ] && ! grep -q 'Timestamp Server Signature verification: ok' <<<"$log"; then
-  fail "the time stamp from $timestamp does not verify against $timestamp_ca"
+  fail "the time stamp from $timestamp does not verify against $timestamp_ca_name"
 fi
 chmod --reference="$exe" "$signed"
 mv "$signed" "$exe"

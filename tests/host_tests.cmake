@@ -37,6 +37,23 @@ target_link_libraries(wide_address_tests PRIVATE GTest::gtest_main)
 add_test(NAME wide_address COMMAND wide_address_tests --gtest_brief=1)
 set_tests_properties(wide_address PROPERTIES LABELS host)
 
+# The system-information report of a 64-bit process: the processor mask is
+# as wide as an address, so only here can bits above the low 32 be set.
+add_executable(wide_system_info_tests
+  tests/wide_system_info_test.cpp
+  src/report/system_info_report.cpp
+  src/summary/architecture_word.cpp
+  src/platform/format.cpp
+  src/platform/output_sink.cpp
+  src/platform/windows_stdout.cpp
+  src/platform/host/standard_output.cpp
+)
+target_include_directories(wide_system_info_tests PRIVATE src)
+target_compile_definitions(wide_system_info_tests PRIVATE OSKAVEL_HOST_ADDRESS_BITS=64)
+target_link_libraries(wide_system_info_tests PRIVATE GTest::gtest_main)
+add_test(NAME wide_system_info COMMAND wide_system_info_tests --gtest_brief=1)
+set_tests_properties(wide_system_info PROPERTIES LABELS host)
+
 add_test(NAME sim_scenarios
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/sim/run_cases.py
           $<TARGET_FILE:oskavel-sim> ${CMAKE_SOURCE_DIR}/tests/sim/cases)
@@ -123,6 +140,11 @@ add_test(NAME reproducible_zip
 add_test(NAME source_archive
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/source_archive_test.py)
 set_tests_properties(reproducible_zip source_archive PROPERTIES LABELS host)
+# The build-info file's source lines: the commit, marked when tracked files
+# changed, and the commit's moment whatever the builder's time zone.
+add_test(NAME build_info
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/build_info_test.py)
+set_tests_properties(build_info PROPERTIES LABELS host SKIP_RETURN_CODE 77)
 
 # Every tracked C++ file is as Debian's clang-format writes it with the
 # repository's .clang-format; another clang-format may format differently.
@@ -150,6 +172,13 @@ set_tests_properties(windows32_choice PROPERTIES LABELS host)
 add_test(NAME whole_answers
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/whole_answers_test.py)
 set_tests_properties(whole_answers PROPERTIES LABELS host)
+
+# Each program that the scripts, builds, tests and the guide's rebuild call
+# comes from a package that scripts/install-deps.sh installs for that course,
+# as this machine's dpkg tells the program's package.
+add_test(NAME install_lists
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/install_lists_test.py)
+set_tests_properties(install_lists PROPERTIES LABELS host)
 
 # The scripts name what really failed: run.sh's own statuses apart from the
 # program's, a missing Wine named as missing, what Wine's 32-bit loader said,
@@ -193,5 +222,5 @@ set_tests_properties(shell_scripts PROPERTIES LABELS host)
 # checks belong to it, since they compile the program's own format.h.
 get_property(OSKAVEL_FORMAT_CHECK_TESTS DIRECTORY PROPERTY TESTS)
 list(FILTER OSKAVEL_FORMAT_CHECK_TESTS INCLUDE REGEX "^format_check_")
-set_property(TEST unit wide_address sim_scenarios hostile_host editions readme_examples readme_field_words
+set_property(TEST unit wide_address wide_system_info sim_scenarios hostile_host editions readme_examples readme_field_words
   ${OSKAVEL_FORMAT_CHECK_TESTS} APPEND PROPERTY LABELS program)

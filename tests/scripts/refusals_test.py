@@ -2,7 +2,10 @@
 """The scripts refuse a folder or file they cannot use before they write
 anything: an empty one (which cd, mkdir and a log path under it would take
 as the current folder or the filesystem's root), a missing one, a relative
-Wine prefix. build.sh shows only this run's log: one it cannot write stops
+Wine prefix. make-prefix.sh removes only what it made: the root, or a
+folder holding files without its marker or log, is refused and left as it
+was, while a missing or empty folder, a half-made prefix or a made one
+with --fresh is made anew. build.sh shows only this run's log: one it cannot write stops
 it with the shell's reason, never with an earlier run's log of that name.
 The scripts run in copies of the tree over stand-ins, so no Wine starts.
 
@@ -29,13 +32,21 @@ COPIED = [
     "scripts/fresh-machine.sh",
 ]
 
-# (command, environment): each must end with status 2, having written and
-# started nothing.
+# (command, environment): each must end with status 2, having written,
+# removed and started nothing. {folder} stands for the scratch tree, where
+# home/ is a user's folder that no script made.
 CASES = [
     (["scripts/make-prefix.sh", ""], {}),
     (["scripts/make-prefix.sh", "--fresh", ""], {}),
     (["scripts/make-prefix.sh"], {}),
     (["scripts/make-prefix.sh", "relative-prefix"], {}),
+    (["scripts/make-prefix.sh", "/"], {}),
+    (["scripts/make-prefix.sh", "--fresh", "/"], {}),
+    (["scripts/make-prefix.sh", "//"], {}),
+    (["scripts/make-prefix.sh", "/tmp/.."], {}),
+    (["scripts/make-prefix.sh", "{folder}/home"], {}),
+    (["scripts/make-prefix.sh", "--fresh", "{folder}/home"], {}),
+    (["scripts/make-prefix.sh", "{folder}/home/My Documents/thesis.txt"], {}),
     (["scripts/set-platform.sh", "apply", "", "win64", "win10"], {}),
     (["scripts/set-platform.sh", "apply", "no-such-prefix", "win64", "win10"], {}),
     (["scripts/wine.sh", ""], {}),
@@ -57,6 +68,8 @@ def scratch_tree(folder):
         shutil.copy2(ROOT / name, folder / name)
     for name in ("base", "upper"):
         (folder / name).mkdir()
+    (folder / "home" / "My Documents").mkdir(parents=True)
+    (folder / "home" / "My Documents" / "thesis.txt").write_text("a year's work\n")
     write_script(folder / "wine", f'#!/bin/sh\necho "wine $*" >>"{tree.trace}"\n')
     return tree
 
@@ -72,7 +85,7 @@ def check_refusals(folder, fail):
     for command, env in CASES:
         before = files_under(folder)
         done = tree.run(
-            [str(folder / command[0]), *command[1:]],
+            [str(folder / command[0]), *(word.format(folder=folder) for word in command[1:])],
             dict(
                 env,
                 HOME=str(folder),
@@ -80,16 +93,62 @@ def check_refusals(folder, fail):
                 OSKAVEL_WINE32=str(folder / "wine"),
             ),
         )
-        written = sorted(set(files_under(folder)) - set(before))
+        after = files_under(folder)
+        written = sorted(set(after) - set(before))
+        removed = sorted(set(before) - set(after))
         calls = tree.calls()
-        if done.returncode != 2 or written or calls or not done.stderr:
+        if done.returncode != 2 or written or removed or calls or not done.stderr:
             fail(
                 f"{command!r} {env}: status {done.returncode}, expected 2 and a reason; wrote "
-                f"{written}, started {calls}:\n{done.stderr}"
+                f"{written}, removed {removed}, started {calls}:\n{done.stderr}"
             )
         if not was_at_root and at_root.exists():
             fail(f"{command!r}: wrote {at_root}")
             at_root.unlink()
+
+
+# What make-prefix.sh makes anew rather than refuses: (what the prefix's
+# folder is, the files in it beforehand or None for no folder, options).
+MADE_ANEW = [
+    ("a missing folder", None, []),
+    ("an empty folder", [], []),
+    ("a folder a boot stopped half way in", ["oskavel-prefix.log", "drive_c/half"], []),
+    ("a made prefix, made again", ["oskavel-prefix-made", "drive_c/old"], ["--fresh"]),
+]
+
+
+def check_made_anew(folder, fail):
+    """Each prefix is booted (the stand-in Wine notes it), marked as made
+    and holds nothing of what was there before."""
+    tree = scratch_tree(folder)
+    for index, (what, files, options) in enumerate(MADE_ANEW):
+        prefix = folder / f"prefix{index}"
+        for name in files if files is not None else []:
+            (prefix / name).parent.mkdir(parents=True, exist_ok=True)
+            (prefix / name).write_text("before\n")
+        if files == []:
+            prefix.mkdir()
+        done = tree.run(
+            [str(folder / "scripts/make-prefix.sh"), *options, str(prefix)],
+            {
+                "HOME": str(folder),
+                "OSKAVEL_WINE64": str(folder / "wine"),
+                "OSKAVEL_WINE32": str(folder / "wine"),
+            },
+        )
+        calls = tree.calls()
+        left = [
+            name
+            for name in files or []
+            if (prefix / name).exists() and (prefix / name).read_text() == "before\n"
+        ]
+        made = (prefix / "oskavel-prefix-made").is_file()
+        if done.returncode != 0 or calls != ["wine wineboot -i"] or not made or left:
+            fail(
+                f"make-prefix.sh, {what}: status {done.returncode}, started {calls}, marked "
+                f"{made}, kept {left}; expected 0, one boot, the marker and nothing kept:\n"
+                f"{done.stderr}"
+            )
 
 
 def as_another_user():
@@ -152,6 +211,7 @@ def main():
         folder = pathlib.Path(name)
         folder.chmod(0o755)
         check_refusals(folder / "refusals", failures.add)
+        check_made_anew(folder / "made-anew", failures.add)
         check_build_log(folder, failures.add)
     return failures.report()
 

@@ -52,11 +52,6 @@ class Workshop(TracedFolder):
     def slow(self, path, real):
         return write_script(path, SLOW_PRODUCER.format(real=real, padding=self.padding))
 
-    def recorder(self, path, extra=""):
-        """A script that only notes its name, arguments and Wine settings."""
-        line = f"{path.name} $* WINEPREFIX=${{WINEPREFIX:-}} WINEARCH=${{WINEARCH:-}}"
-        return write_script(path, f'#!/usr/bin/env bash\necho "{line}" >>"{self.trace}"\n{extra}')
-
 
 def run_sh_tree(shop):
     """A copy of run.sh over stand-in scripts: set-platform.sh answers

@@ -26,6 +26,11 @@ class TracedFolder:
         self.folder = folder
         self.trace = folder / "trace"
 
+    def recorder(self, path, extra=""):
+        """A script that only notes its name, arguments and Wine settings."""
+        line = f"{path.name} $* WINEPREFIX=${{WINEPREFIX:-}} WINEARCH=${{WINEARCH:-}}"
+        return write_script(path, f'#!/usr/bin/env bash\necho "{line}" >>"{self.trace}"\n{extra}')
+
     def calls(self):
         """The calls noted since the last look, one line each."""
         calls = self.trace.read_text().splitlines() if self.trace.exists() else []

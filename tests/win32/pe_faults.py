@@ -108,6 +108,13 @@ def other_language(data):
     return data[:value] + b"\x07\x04" + data[value + 2 :]
 
 
+# The header's promises the shipped exe must keep, named here and not taken
+# from the check: a flag dropped from the check must fail this table.
+PROMISED_FLAGS = ("DYNAMIC_BASE", "NX_COMPAT", "NO_SEH", "TERMINAL_SERVER_AWARE")
+# The resource types, as Windows numbers them.
+RT_VERSION = 16
+RT_MANIFEST = 24
+
 header = lambda pe: pe.OPTIONAL_HEADER
 file_header = lambda pe: pe.FILE_HEADER
 
@@ -124,22 +131,22 @@ CASES = [
     ("manifest bytes", change_manifest, ["manifest differs"]),
     (
         "manifest id",
-        set_field(lambda pe: resource_entry(pe, check_pe.RT_MANIFEST).struct, "Name", 2),
+        set_field(lambda pe: resource_entry(pe, RT_MANIFEST).struct, "Name", 2),
         ["manifest has id 2, expected 1"],
     ),
     (
         "no manifest",
-        set_field(lambda pe: resource_kind(pe, check_pe.RT_MANIFEST), "Name", 25),
+        set_field(lambda pe: resource_kind(pe, RT_MANIFEST), "Name", 25),
         ["0 manifest resources, expected one"],
     ),
     (
         "no version resource",
-        set_field(lambda pe: resource_kind(pe, check_pe.RT_VERSION), "Name", 17),
+        set_field(lambda pe: resource_kind(pe, RT_VERSION), "Name", 17),
         ["version resources [], expected one with id 1"],
     ),
     (
         "version resource id",
-        set_field(lambda pe: resource_entry(pe, check_pe.RT_VERSION).struct, "Name", 2),
+        set_field(lambda pe: resource_entry(pe, RT_VERSION).struct, "Name", 2),
         ["version resources [2], expected one with id 1"],
     ),
     (
@@ -179,7 +186,7 @@ CASES = [
             clear_field(header, "DllCharacteristics", flag(name)),
             [f"lacks {name}"],
         )
-        for name in check_pe.REQUIRED_FLAGS
+        for name in PROMISED_FLAGS
     ),
     (
         "FORCE_INTEGRITY set",

@@ -4,11 +4,13 @@ certificate that this run makes and throws away: each way of giving the key
 signs the exe so that it verifies against that authority and no other, with
 and without a time stamp, one changed byte breaks the signature, and taking
 the signature off gives back the unsigned exe byte for byte (the README's
-check of a signed download against a rebuild is signature_check.py's). A key
-given wrongly, a certificate that Windows would refuse (expired, not valid
-yet, not for signing code, not the key's) or a signature that does not
-verify once made stops the step with its reason and the exe untouched; no
-key leaves it unsigned, saying so. The zip that cpack makes with a key holds
+check of a signed download against a rebuild is signature_check.py's). A
+signing setting without a key, a key given wrongly, a certificate that
+Windows would refuse (expired, not valid yet, not for signing code or
+signatures, an authority's, a short RSA key, signed with SHA-1 or MD5, not
+the key's) or a signature that does not verify once made stops the step
+with its reason, naming only files that are there, and the exe untouched;
+no signing setting at all leaves it unsigned, saying so. The zip that cpack makes with a key holds
 the signed exe and SHA256SUMS its digest; with a refused key cpack makes no
 zip and no SHA256SUMS and removes an earlier run's zip; every zip is 0644,
 even under umask 077.
@@ -63,6 +65,11 @@ def ways_of_giving_the_key(keys, time_stamp_url):
             {},
         ),
         (
+            "a certificate naming no key usage nor constraints, and its key",
+            ["--cert", keys.plain[0], "--key", keys.plain[1], "--ca", keys.ca],
+            {},
+        ),
+        (
             "a DER certificate and its key",
             ["--cert", keys.der, "--key", keys.key, "--ca", keys.ca],
             {},
@@ -91,13 +98,66 @@ def flawed_key_settings(keys, cert, key, password):
     return {**settings, "OSKAVEL_SIGN_PASSWORD": password} if password else settings
 
 
+def settings_without_a_key(keys, time_stamp_url):
+    """(what, arguments, environment, words of the reason) for each signing
+    setting given alone: each means a key was meant, and forgotten."""
+    return [
+        (
+            "a password file without a key",
+            ["--password-file", keys.password_file],
+            {},
+            "a password file given, but no key",
+        ),
+        (
+            "a password in the environment without a key",
+            [],
+            {"OSKAVEL_SIGN_PASSWORD": throwaway_keys.PASSWORD},
+            "OSKAVEL_SIGN_PASSWORD given, but no key",
+        ),
+        (
+            "a time-stamp server without a key",
+            [],
+            {"OSKAVEL_SIGN_TIMESTAMP_URL": time_stamp_url},
+            "a time-stamp server given, but no key",
+        ),
+        (
+            "an authority without a key",
+            ["--ca", keys.ca],
+            {},
+            "an authority to verify against given, but no key",
+        ),
+        (
+            "an authority for the time stamp and a password file without a key",
+            [],
+            {
+                "OSKAVEL_SIGN_TIMESTAMP_CA": keys.ca,
+                "OSKAVEL_SIGN_PASSWORD_FILE": keys.password_file,
+            },
+            "a password file, an authority for the time stamp given, but no key",
+        ),
+    ]
+
+
+def missing_files_named(said, given):
+    """The absolute paths in the message `said` that name nothing and are
+    not among the `given` ones: a file the step made and removed means
+    nothing to the publisher."""
+    words = (word.strip("()[]:,;'\"") for word in said.split())
+    return [
+        word
+        for word in words
+        if word.startswith("/") and word not in given and not pathlib.Path(word).exists()
+    ]
+
+
 def wrong_ways(keys, time_stamp_url):
     """(what, arguments, environment, words of the reason) that must stop
-    the step: the key given wrongly, a certificate that Windows would
+    the step: a signing setting without a key, the key given wrongly, a certificate that Windows would
     refuse, or a signature that does not verify once made."""
     p12 = {"OSKAVEL_SIGN_PKCS12": keys.pkcs12, "OSKAVEL_SIGN_PASSWORD_FILE": keys.password_file}
     pair = {"OSKAVEL_SIGN_CERT": keys.cert, "OSKAVEL_SIGN_KEY": keys.key}
     return [
+        *settings_without_a_key(keys, time_stamp_url),
         ("a certificate without its key", [], {"OSKAVEL_SIGN_CERT": keys.cert}, "needs its key"),
         ("a key without its certificate", ["--key", keys.key], {}, "needs its key"),
         ("a PKCS#12 file and a certificate", ["--cert", keys.cert], p12, "not both"),
@@ -118,6 +178,12 @@ def wrong_ways(keys, time_stamp_url):
             for what, cert, key, password, reason in keys.flawed
         ),
         ("a certificate with no authority named", [], pair, "--ca FILE"),
+        (
+            "a certificate after an authority that did not issue it, and its key",
+            ["--cert", keys.wrong_chain, "--key", keys.key],
+            {},
+            f"does not verify against the chain given in {keys.wrong_chain}",
+        ),
         (
             "a signature checked against an authority that did not issue it",
             ["--ca", keys.other_ca],
@@ -273,6 +339,8 @@ def check_refusals(fail, exe, keys, time_stamp_url, work):
             f"not the reason {reason!r}",
         )
         fail.check(copy.read_bytes() == unsigned, f"{what}: the exe was changed")
+        gone = missing_files_named(done.stderr, {*map(str, args), *map(str, settings.values())})
+        fail.check(not gone, f"{what}: the reason names files that are not there: {gone}")
         fail.check(
             sorted(p.name for p in copy.parent.iterdir()) == ["oskavel.exe"],
             f"{what}: left {sorted(p.name for p in copy.parent.iterdir())}",
@@ -336,9 +404,9 @@ def check_signed_package(fail, cpack, build_dir, zip_name, exe, keys, work):
 
 
 def check_other_packages(fail, cpack, build_dir, zip_name, keys, work):
-    """No key: an unsigned zip, saying so, readable by everyone whatever the
-    builder's umask. A key given wrongly or a certificate that Windows would
-    refuse: no zip at all, not even one left by an earlier run, and no
+    """No signing setting: an unsigned zip, saying so, readable by everyone
+    whatever the builder's umask. A setting without a key, a key given
+    wrongly or a certificate that Windows would refuse: no zip at all, not even one left by an earlier run, and no
     SHA256SUMS."""
     done, made = package(
         cpack,
@@ -355,14 +423,20 @@ def check_other_packages(fail, cpack, build_dir, zip_name, keys, work):
         mode = made.stat().st_mode & 0o777
         fail.check(mode == 0o644, f"the unsigned zip packed under umask 077 has mode {mode:#o}")
     refused = [
-        ("a PKCS#12 file, given the wrong password", keys.pkcs12, None, "wrong"),
-        *((what, cert, key, password) for what, cert, key, password, _ in keys.flawed),
+        (
+            "a PKCS#12 file, given the wrong password",
+            {"OSKAVEL_SIGN_PKCS12": keys.pkcs12, "OSKAVEL_SIGN_PASSWORD": "wrong"},
+        ),
+        *(
+            (what, flawed_key_settings(keys, cert, key, password))
+            for what, cert, key, password, _ in keys.flawed
+        ),
+        ("a password without a key", {"OSKAVEL_SIGN_PASSWORD": throwaway_keys.PASSWORD}),
+        ("a password file without a key", {"OSKAVEL_SIGN_PASSWORD_FILE": keys.password_file}),
+        ("an authority without a key", {"OSKAVEL_SIGN_CA": keys.ca}),
+        ("a time-stamp server without a key", {"OSKAVEL_SIGN_TIMESTAMP_URL": DEAD_SERVER}),
     ]
-    for index, (what, cert, key, password) in enumerate(refused):
-        if key is None:
-            env = {"OSKAVEL_SIGN_PKCS12": cert, "OSKAVEL_SIGN_PASSWORD": password}
-        else:
-            env = flawed_key_settings(keys, cert, key, password)
+    for index, (what, env) in enumerate(refused):
         folder = work / f"refused-package-{index}"
         folder.mkdir()
         (folder / zip_name).write_text("an earlier run's zip")

@@ -33,6 +33,26 @@ TLS_EXTENSIONS = """basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature, keyEncipherment
 extendedKeyUsage = serverAuth
 """
+# Code signing named, but a key that may not make signatures.
+NO_SIGNATURE_EXTENSIONS = """basicConstraints = critical, CA:FALSE
+keyUsage = critical, keyEncipherment
+extendedKeyUsage = codeSigning
+"""
+# An authority's certificate by its constraints, that would sign code too
+# (its key usage, for the one flaw, that of a publisher's).
+AUTHORITY_EXTENSIONS = """basicConstraints = critical, CA:TRUE
+keyUsage = critical, digitalSignature
+extendedKeyUsage = codeSigning
+"""
+# Not an authority by its constraints, but its key signs certificates.
+CERTIFICATE_SIGNING_EXTENSIONS = """basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, keyCertSign
+extendedKeyUsage = codeSigning
+"""
+# Code signing named, nothing else: no key usage and no constraints allow
+# every use, and no authority's role.
+PLAIN_EXTENSIONS = """extendedKeyUsage = codeSigning
+"""
 # `openssl ca`, which unlike `openssl x509` sets any start and end date.
 CA_CONFIG = """[ ca ]
 default_ca = throwaway
@@ -66,6 +86,7 @@ class Keys:
     key: pathlib.Path  # its key, PEM, no password
     locked_key: pathlib.Path  # the same key under PASSWORD
     chain: pathlib.Path  # `ca` and `cert` in one PEM file
+    wrong_chain: pathlib.Path  # `other_ca` and `cert` in one PEM file
     der: pathlib.Path  # `cert` in DER
     pkcs12: pathlib.Path  # both, with the authority's, under PASSWORD
     password_file: pathlib.Path
@@ -74,6 +95,9 @@ class Keys:
     # signing step's reason): what Windows would refuse, each issued by `ca`
     # and flawed in that one way alone
     flawed: list = field(default_factory=list)
+    # (certificate, key) of a code-signing certificate with neither a key
+    # usage nor basic constraints, which Windows takes
+    plain: tuple = ()
 
 
 def openssl(words, *more, cwd):
@@ -128,29 +152,34 @@ def make(folder):
         key=folder / "signer.key",
         locked_key=folder / "signer-locked.key",
         chain=folder / "chain.pem",
+        wrong_chain=folder / "wrong-chain.pem",
         der=folder / "signer.der",
         pkcs12=folder / "signer.p12",
         password_file=folder / "password",
         folder=folder,
     )
     keys.flawed = flawed_certificates(folder)
+    (folder / "plain.cnf").write_text(PLAIN_EXTENSIONS)
+    keys.plain = issue(folder, "plain", "plain.cnf", "-days 2")
     # The signer's certificate after its authority's in one file, and alone
     # in DER: other shapes a publisher's certificate comes in.
     keys.chain.write_text(ca.read_text() + keys.cert.read_text())
+    keys.wrong_chain.write_text(other_ca.read_text() + keys.cert.read_text())
     openssl("x509 -in signer.pem -outform DER -out signer.der", cwd=folder)
     return keys
 
 
-def issue(folder, name, extensions, dates):
-    """A certificate `name`.pem for a new key `name`.key, issued by the
-    authority with the `openssl ca` date options `dates`."""
+def issue(folder, name, extensions, dates, key="rsa:2048", digest="sha256"):
+    """A certificate `name`.pem for a new key `name`.key of the kind `key`,
+    issued by the authority with the `openssl ca` date options `dates`,
+    signed with `digest`."""
     openssl(
-        f"req -newkey rsa:2048 -nodes -keyout {name}.key -out {name}.csr -subj /CN={name}",
+        f"req -newkey {key} -nodes -keyout {name}.key -out {name}.csr -subj /CN={name}",
         cwd=folder,
     )
     openssl(
         f"ca -batch -notext -config ca.config -cert ca.pem -keyfile ca.key -in {name}.csr"
-        f" -out {name}.pem -extfile {extensions} {dates}",
+        f" -out {name}.pem -extfile {extensions} -md {digest} {dates}",
         cwd=folder,
     )
     return folder / f"{name}.pem", folder / f"{name}.key"
@@ -161,6 +190,9 @@ def flawed_certificates(folder):
     (folder / "ca.index").write_text("")
     (folder / "ca.serial").write_text("1000\n")
     (folder / "tls.cnf").write_text(TLS_EXTENSIONS)
+    (folder / "no-signature.cnf").write_text(NO_SIGNATURE_EXTENSIONS)
+    (folder / "authority.cnf").write_text(AUTHORITY_EXTENSIONS)
+    (folder / "certificate-signing.cnf").write_text(CERTIFICATE_SIGNING_EXTENSIONS)
     expired = issue(
         folder, "expired", "signer.cnf", "-startdate 20200101000000Z -enddate 20200201000000Z"
     )
@@ -168,6 +200,12 @@ def flawed_certificates(folder):
         folder, "future", "signer.cnf", "-startdate 20990101000000Z -enddate 20990201000000Z"
     )
     tls = issue(folder, "tls", "tls.cnf", "-days 2")
+    no_signature = issue(folder, "no-signature", "no-signature.cnf", "-days 2")
+    authority_signer = issue(folder, "authority-signer", "authority.cnf", "-days 2")
+    certificate_signer = issue(folder, "certificate-signer", "certificate-signing.cnf", "-days 2")
+    short_key = issue(folder, "short-key", "signer.cnf", "-days 2", key="rsa:1024")
+    sha1 = issue(folder, "sha1", "signer.cnf", "-days 2", digest="sha1")
+    md5 = issue(folder, "md5", "signer.cnf", "-days 2", digest="md5")
     # The publisher's own key, under a password.
     openssl("pkey -in signer.key -aes256 -passout file:password -out signer-locked.key", cwd=folder)
     signer, locked = folder / "signer.pem", folder / "signer-locked.key"
@@ -175,6 +213,27 @@ def flawed_certificates(folder):
         ("an expired certificate", *expired, None, "expired on"),
         ("a certificate not valid yet", *future, None, "not valid yet"),
         ("a certificate for TLS servers only", *tls, None, "not for signing code"),
+        (
+            "a certificate whose key usage lacks digital signatures",
+            *no_signature,
+            None,
+            "not for digital signatures (its key usage: Key Encipherment)",
+        ),
+        (
+            "a certificate authority's certificate (CA:TRUE)",
+            *authority_signer,
+            None,
+            "a certificate authority's (basic constraints: CA:TRUE; key usage: Digital Signature)",
+        ),
+        (
+            "a certificate whose key signs certificates (keyCertSign)",
+            *certificate_signer,
+            None,
+            "key usage: Digital Signature, Certificate Sign), not a publisher's",
+        ),
+        ("a 1,024-bit RSA key", *short_key, None, "an RSA key of 1024 bits"),
+        ("a certificate signed with SHA-1", *sha1, None, "signed with SHA-1"),
+        ("a certificate signed with MD5", *md5, None, "signed with MD5"),
         ("a key that is not the certificate's", signer, tls[1], None, "does not belong"),
         ("a key under a password, given the wrong one", signer, locked, "wrong", "wrong password"),
     ]
