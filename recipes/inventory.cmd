@@ -12,8 +12,8 @@ SETLOCAL ENABLEEXTENSIONS
 set __SHARE=%~1
 IF "%__SHARE%"=="" set __SHARE=\\fileserver\oskavel$
 set __ALNUM=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789
-call "%~dp0oskavel-line.cmd"
 set __ROW=NONE
+call "%~dp0oskavel-line.cmd"
 IF NOT ERRORLEVEL 1 set __ROW=%__PURPOSE%,%__ARCH%,%__PLATFORM%,%__VER.MAJOR%,%__VER.MINOR%,%__VER.BUILD%,%__SP%,%__VSP.MAJOR%,%__VSP.MINOR%,%__PURPOSE.DETAIL%,%__NAT_ED%,%__UITYPE%
 rem The values as the patch-level recipe reads them: the 64-bit view also
 rem from the 32-bit cmd.exe of a 64-bit Windows.
