@@ -20,7 +20,7 @@ IF EXIST "%~dp0oskavel.exe" set "__OSKAVEL=%~dp0oskavel.exe"
 IF NOT DEFINED __OSKAVEL FOR %%D in ("%~dp0..") do IF EXIST "%%~fD\oskavel.exe" set "__OSKAVEL=%%~fD\oskavel.exe"
 IF NOT DEFINED __OSKAVEL FOR %%P in (oskavel.exe) do set "__OSKAVEL=%%~$PATH:P"
 IF NOT DEFINED __OSKAVEL (
-   set "__WHY=no oskavel.exe beside the recipes, in the folder above them or on the PATH"
+   set "__WHY=no oskavel.exe found"
    goto :no_line
 )
 set __LINES=0
@@ -62,11 +62,11 @@ rem The last reason that holds is the one given: the first ones say least.
 IF "%__NUMBERS%"=="no" set "__WHY=its version words are not numbers"
 IF NOT "%__SP%"=="SP" set "__WHY=its 7th word is not SP"
 IF "%__UITYPE%"=="" set "__WHY=fewer than 12 words"
-IF DEFINED __EXTRA set "__WHY=13 words, an architecture it does not know"
+IF DEFINED __EXTRA set "__WHY=13 words"
 IF DEFINED __MORE set "__WHY=more than 13 words"
 IF %__LINES% GTR 1 set "__WHY=%__LINES% lines instead of one"
 IF NOT DEFINED __STATUS set "__WHY=its last line has no line end"
-IF DEFINED __STATUS IF NOT "%__STATUS%"=="0" set "__WHY=a stop message, the run failed"
+IF DEFINED __STATUS IF NOT "%__STATUS%"=="0" set "__WHY=a stop message"
 IF DEFINED __USAGE set "__WHY=the usage line"
 IF %__LINES% EQU 0 set "__WHY=oskavel.exe printed nothing"
 IF NOT DEFINED __WHY exit /b 0

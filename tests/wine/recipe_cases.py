@@ -58,12 +58,12 @@ CASES = {
 # What oskavel-line.cmd writes on standard error in each case without a
 # summary line (None: nothing).
 WHY = {
-    "no exe": "no oskavel.exe beside the recipes, in the folder above them or on the PATH",
+    "no exe": "no oskavel.exe found",
     "no output": "oskavel.exe printed nothing",
-    "stop, status 1": "a stop message, the run failed",
+    "stop, status 1": "a stop message",
     "usage line": "the usage line",
-    "thirteen words": "13 words, an architecture it does not know",
-    "line, status 1": "a stop message, the run failed",
+    "thirteen words": "13 words",
+    "line, status 1": "a stop message",
     "no line end": "its last line has no line end",
     "letters for numbers": "its version words are not numbers",
 }
@@ -103,11 +103,7 @@ EXPECTED = {
         "role": (2, "Role: unknown"),
         "64-bit": (2, "64-bit Windows: unknown"),
         "vista": (2, "Vista or later: unknown"),
-        "summary-line": (
-            1,
-            "Summary line: no, no oskavel.exe beside the recipes, in the folder above them or "
-            "on the PATH",
-        ),
+        "summary-line": (1, "Summary line: no, no oskavel.exe found"),
         "patch-level": (2, "Version: unknown"),
         "in-a-batch-file": (1, ""),
     },
@@ -134,7 +130,7 @@ EXPECTED = {
         "role": (2, "Role: unknown"),
         "64-bit": (2, "64-bit Windows: unknown"),
         "vista": (2, "Vista or later: unknown"),
-        "summary-line": (1, "Summary line: no, a stop message, the run failed"),
+        "summary-line": (1, "Summary line: no, a stop message"),
         "patch-level": (2, "Version: unknown"),
         "in-a-batch-file": (1, ""),
     },
@@ -152,7 +148,7 @@ EXPECTED = {
         "role": (2, "Role: unknown"),
         "64-bit": (2, "64-bit Windows: unknown"),
         "vista": (2, "Vista or later: unknown"),
-        "summary-line": (1, "Summary line: no, 13 words, an architecture it does not know"),
+        "summary-line": (1, "Summary line: no, 13 words"),
         "patch-level": (2, "Version: unknown"),
         "in-a-batch-file": (1, ""),
     },
@@ -161,7 +157,7 @@ EXPECTED = {
         "role": (2, "Role: unknown"),
         "64-bit": (2, "64-bit Windows: unknown"),
         "vista": (2, "Vista or later: unknown"),
-        "summary-line": (1, "Summary line: no, a stop message, the run failed"),
+        "summary-line": (1, "Summary line: no, a stop message"),
         "patch-level": (2, "Version: unknown"),
         "in-a-batch-file": (1, ""),
     },
