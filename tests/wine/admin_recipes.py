@@ -208,8 +208,9 @@ def check_registry_recipes(fail, options, tools, commands, version):
     for cmd in commands:
         for levels, kind, shown, code in SERVER_CASES:
             # The 32-bit cmd.exe differs only in the registry view it asks
-            # for: one InstallationType read through it is enough.
-            if cmd == CMD32 and kind not in (None, "Server Core"):
+            # for: one InstallationType read through it is enough. The
+            # recipe runs no exe, so the 64-bit tier alone reads the rest.
+            if (cmd == CMD32 or options.bits == 32) and kind not in (None, "Server Core"):
                 continue
             setup = [dword(SERVER_LEVELS, value, 1) for value in levels]
             if kind is not None:
