@@ -107,6 +107,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       guides/reference.md EDITIONS.md LICENSE CHANGELOG.md)
     set(recipes 64-bit.cmd in-a-batch-file.cmd inventory-table.cmd inventory.cmd patch-level.cmd role.cmd
       server-core.cmd summary-line.cmd vista.cmd windows-11.cmd)
+    list(APPEND recipes oskavel-line.cmd)
     file(MAKE_DIRECTORY "${dir}/guides" "${dir}/recipes")
     foreach(name IN LISTS recipes)
       file(COPY_FILE "${OSKAVEL_SOURCE_DIR}/recipes/${name}" "${dir}/recipes/${name}")

@@ -1,14 +1,23 @@
 @echo off
 rem 64-bit.cmd: is this a 64-bit Windows? The line names the machine's own
-rem architecture, also for the 32-bit oskavel.exe beside this file; Windows
-rem 10 on ARM tells it x86 and so answers no. Prints "64-bit Windows: yes"
-rem or "... no". Parameters: none.
-rem Exit status: 0.
+rem architecture, also for the 32-bit oskavel.exe; Windows 10 on ARM tells
+rem it x86 and so answers no. Reads the line through oskavel-line.cmd beside
+rem this file. Prints "64-bit Windows: yes" (AMD64, ia64), "... no" (x86),
+rem or "... unknown" for an architecture Windows does not name, and when
+rem there is no summary line to read (oskavel-line.cmd says why on standard
+rem error). Parameters: none.
+rem Exit status: 0 yes, 1 no, 2 unknown.
 SETLOCAL ENABLEEXTENSIONS
-set __ARCH=
-FOR /F "tokens=2 usebackq" %%K in (`call "%~dp0oskavel.exe" /batch`) do set __ARCH=%%K
-rem The check of summary-line.cmd belongs here.
-set __64BIT=no
-IF "%__ARCH%"=="AMD64" set __64BIT=yes
-IF "%__ARCH%"=="ia64" set __64BIT=yes
-echo 64-bit Windows: %__64BIT%
+call "%~dp0oskavel-line.cmd"
+IF ERRORLEVEL 1 goto :unknown
+IF "%__ARCH%"=="AMD64" goto :yes
+IF "%__ARCH%"=="ia64" goto :yes
+IF NOT "%__ARCH%"=="x86" goto :unknown
+echo 64-bit Windows: no
+exit /b 1
+:yes
+echo 64-bit Windows: yes
+exit /b 0
+:unknown
+echo 64-bit Windows: unknown
+exit /b 2

@@ -1,16 +1,23 @@
 @echo off
 rem role.cmd: is this machine a workstation, a server or a domain
-rem controller? Windows Home Server counts as a server. Reads oskavel.exe
-rem beside this file. Prints "Role: workstation", "Role: server",
-rem "Role: domain controller" or "Role: unknown". Parameters: none.
-rem Exit status: 0.
+rem controller? Windows Home Server counts as a server. Reads the line
+rem through oskavel-line.cmd beside this file. Prints "Role: workstation",
+rem "Role: server", "Role: domain controller", or "Role: unknown" for a
+rem product type the line does not name (UNK) and when there is no summary
+rem line to read (oskavel-line.cmd says why on standard error).
+rem Parameters: none.
+rem Exit status: 0 a role, 2 unknown.
 SETLOCAL ENABLEEXTENSIONS
-set __PURPOSE=
-FOR /F "tokens=1 usebackq" %%J in (`call "%~dp0oskavel.exe" /batch`) do set __PURPOSE=%%J
-rem The check of summary-line.cmd belongs here.
-set __ROLE=unknown
+call "%~dp0oskavel-line.cmd"
+IF ERRORLEVEL 1 goto :unknown
+set __ROLE=
 IF "%__PURPOSE%"=="WKS" set __ROLE=workstation
 IF "%__PURPOSE%"=="SVR" set __ROLE=server
 IF "%__PURPOSE%"=="WHS" set __ROLE=server
 IF "%__PURPOSE%"=="SDC" set __ROLE=domain controller
+IF NOT DEFINED __ROLE goto :unknown
 echo Role: %__ROLE%
+exit /b 0
+:unknown
+echo Role: unknown
+exit /b 2

@@ -1,12 +1,19 @@
 @echo off
 rem vista.cmd: is this Windows Vista or later (version 6 or more, where the
-rem product type and the editions exist)? Reads oskavel.exe beside this file.
-rem Prints "Vista or later: yes" or "... no". Parameters: none.
-rem Exit status: 0.
+rem product type and the editions exist)? Reads the line through
+rem oskavel-line.cmd beside this file. Prints "Vista or later: yes",
+rem "... no", or "... unknown" when there is no summary line to read
+rem (oskavel-line.cmd says why on standard error). Parameters: none.
+rem Exit status: 0 yes, 1 no, 2 unknown.
 SETLOCAL ENABLEEXTENSIONS
-set __VER.MAJOR=0
-FOR /F "tokens=4 usebackq" %%M in (`call "%~dp0oskavel.exe" /batch`) do set __VER.MAJOR=%%M
-rem The check of summary-line.cmd belongs here.
-set __VISTA=no
-IF %__VER.MAJOR% GEQ 6 set __VISTA=yes
-echo Vista or later: %__VISTA%
+call "%~dp0oskavel-line.cmd"
+IF ERRORLEVEL 1 goto :unknown
+IF %__VER.MAJOR% GEQ 6 (
+   echo Vista or later: yes
+   exit /b 0
+)
+echo Vista or later: no
+exit /b 1
+:unknown
+echo Vista or later: unknown
+exit /b 2

@@ -24,34 +24,53 @@ from inventory_recipes import check_inventory
 from recipe_files import copy_recipes, recipe_names
 from recipes import RECIPES
 
-ADMIN_RECIPES = ["in-a-batch-file", "inventory", "inventory-table", "patch-level", "server-core"]
+ADMIN_RECIPES = [
+    "in-a-batch-file",
+    "inventory",
+    "inventory-table",
+    "oskavel-line",
+    "patch-level",
+    "server-core",
+]
 TOOLS = r"C:\Program Files (x86)\Oskavel tools"
 CMD64 = r"C:\windows\system32\cmd.exe"
 CMD32 = r"C:\windows\syswow64\cmd.exe"
 SERVER_LEVELS = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Server\ServerLevels"
 CURRENT_VERSION = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion"
 
-# ServerLevels values (all REG_DWORD 1) and the answer for them.
+# ServerLevels values (all REG_DWORD 1), the InstallationType (None: no
+# such value), the answer and the exit status. ServerLevels, where it
+# answers, comes first; a type the recipe does not know is no answer.
 SERVER_CASES = [
-    ([], "not a server of 2012 or later"),
-    (["ServerCore"], "Server Core"),
-    (["ServerCore", "Server-Gui-Mgmt"], "Server Core"),
-    (["ServerCore", "Server-Gui-Mgmt", "Server-Gui-Shell"], "Server with a desktop"),
-    (["NanoServer"], "Nano Server"),
-]
-# CurrentVersion values, what follows the line's version, and what the
-# recipe shows without a line (no oskavel.exe beside it).
-PATCH_CASES = [
-    ({}, " (no version name; no patch level)", "unknown (no version name)"),
+    ([], None, "unknown", 2),
+    ([], "Client", "not a server of 2012 or later", 0),
+    ([], "Server Core", "Server Core", 0),
+    ([], "Server", "Server with a desktop", 0),
+    ([], "Nano Server", "Nano Server", 0),
+    ([], "Server Core & echo INJECTED", "unknown", 2),
+    (["ServerCore"], None, "Server Core", 0),
+    (["ServerCore"], "Server", "Server Core", 0),
+    (["ServerCore", "Server-Gui-Mgmt"], None, "Server Core", 0),
     (
-        {"UBR": 2605, "DisplayVersion": "24H2", "ReleaseId": "2009"},
-        ".2605 (24H2)",
-        "unknown (24H2)",
+        ["ServerCore", "Server-Gui-Mgmt", "Server-Gui-Shell"],
+        "Server Core",
+        "Server with a desktop",
+        0,
     ),
-    ({"UBR": 107, "ReleaseId": "1809"}, ".107 (1809)", "unknown (1809)"),
-    ({"DisplayVersion": "22H2"}, " (22H2; no patch level)", "unknown (22H2)"),
+    (["NanoServer"], None, "Nano Server", 0),
 ]
-PATCH_VALUES = ["UBR", "DisplayVersion", "ReleaseId"]
+# CurrentVersion values and what follows the line's version. Without a
+# line (no oskavel.exe) the recipe shows "unknown" whatever they are. A
+# name that is not letters and digits is not shown: none of it may reach
+# the command line.
+PATCH_CASES = [
+    ({}, " (no version name; no patch level)"),
+    ({"UBR": 2605, "DisplayVersion": "24H2", "ReleaseId": "2009"}, ".2605 (24H2)"),
+    ({"UBR": 107, "ReleaseId": "1809"}, ".107 (1809)"),
+    ({"DisplayVersion": "22H2"}, " (22H2; no patch level)"),
+    ({"UBR": 5, "DisplayVersion": "24H2 & echo INJECTED"}, ".5 (no version name)"),
+]
+PATCH_VALUES = ["UBR", "DisplayVersion", "ReleaseId", "InstallationType"]
 # What an earlier part of a logon script may have left set: a real line's
 # words in the variables that the recipes read.
 STALE = ["__VER.MAJOR=10", "__SP=SP", "__UITYPE=F", "__PURPOSE=WKS"]
@@ -98,8 +117,8 @@ def check_beside_and_missing(fail, options, tools):
             "in-a-batch-file": (0, "Windows 10 or later\r\n"),
         },
         False: {
-            "summary-line": (1, "Summary line: no, no line at all\r\n"),
-            "in-a-batch-file": (1, "oskavel.exe printed nothing\r\n"),
+            "summary-line": (1, "Summary line: no, no oskavel.exe found\r\n"),
+            "in-a-batch-file": (1, ""),
         },
     }
     for beside, answers in expected.items():
@@ -133,9 +152,12 @@ def registry_script(tools, name, cmd, setup, cleanup):
     run for each case, and the values gone as soon as the case is done."""
     lines = [
         "@echo off",
+        r"cd /d C:\windows\system32",
         *cleanup,
         *setup,
-        f'"{cmd}" /c call "{TOOLS}\\{name}.cmd"',
+        # Wine's `call` of a batch file ends with 1 for any status but 0:
+        # cmd /c with its own pair of quotes passes on the recipe's own.
+        f'"{cmd}" /c ""{TOOLS}\\{name}.cmd""',
         "set __STATUS=%ERRORLEVEL%",
         *cleanup,
         "exit /b %__STATUS%",
@@ -150,7 +172,7 @@ def dword(key, value, number):
 
 
 def string(key, value, text):
-    return f'reg add "{key}" /v {value} /t REG_SZ /d {text} /f /reg:64 >nul'
+    return f'reg add "{key}" /v {value} /t REG_SZ /d "{text}" /f /reg:64 >nul'
 
 
 def removals():
@@ -159,14 +181,17 @@ def removals():
     ]
 
 
-def check_registry_case(fail, options, tools, cmd, recipe, values, setup, expected):
-    """One recipe run with the registry values that setup writes, removed again after it."""
+def check_registry_case(fail, options, tools, cmd, recipe, values, setup, expected, code=0):
+    """One recipe run with the registry values that setup writes, removed
+    again after it: it prints EXPECTED and ends with CODE."""
     script = registry_script(tools, recipe, cmd, setup, removals())
-    status, output = cmd_in_system32(options.prefix, CMD64, script)
+    # Started by its own name, not by `call`, so that its status is its own;
+    # the script itself goes to C:\Windows\System32 before the recipe.
+    status, output = wine_env.run(options.prefix, [CMD64, "/c", script], cwd=str(tools))
     fail.check(
-        (status, answer(output)) == (0, expected),
+        (status, answer(output)) == (code, expected),
         f"{recipe} in {cmd}, values {values}: status {status}, printed {answer(output)!r}; "
-        f"expected {expected!r}",
+        f"expected {code} and {expected!r}",
     )
 
 
@@ -181,11 +206,21 @@ def patch_setup(values):
 
 def check_registry_recipes(fail, options, tools, commands, version):
     for cmd in commands:
-        for values, shown in SERVER_CASES:
-            setup = [dword(SERVER_LEVELS, value, 1) for value in values]
+        for levels, kind, shown, code in SERVER_CASES:
+            # The 32-bit cmd.exe differs only in the registry view it asks
+            # for: one InstallationType read through it is enough. The
+            # recipe runs no exe, so the 64-bit tier alone reads the rest.
+            if (cmd == CMD32 or options.bits == 32) and kind not in (None, "Server Core"):
+                continue
+            setup = [dword(SERVER_LEVELS, value, 1) for value in levels]
+            if kind is not None:
+                setup.append(string(CURRENT_VERSION, "InstallationType", kind))
             expected = f"Installation: {shown}\r\n"
-            check_registry_case(fail, options, tools, cmd, "server-core", values, setup, expected)
-        for values, shown, _ in PATCH_CASES:
+            values = f"{levels}, InstallationType {kind!r}"
+            check_registry_case(
+                fail, options, tools, cmd, "server-core", values, setup, expected, code
+            )
+        for values, shown in PATCH_CASES:
             expected = f"Version: {version}{shown}\r\n"
             check_registry_case(
                 fail, options, tools, cmd, "patch-level", values, patch_setup(values), expected
@@ -194,12 +229,12 @@ def check_registry_recipes(fail, options, tools, commands, version):
 
 
 def check_patch_level_without_line(fail, options, tools):
-    """Without oskavel.exe the version is unknown: no patch level hangs on
-    an empty version (never `Version: .2605 (24H2)`)."""
+    """Without oskavel.exe the version is unknown, and so is what the patch
+    level and the name would add to it: `Version: unknown`, status 2."""
     exe = tools / "oskavel.exe"
     exe.unlink()
     try:
-        for values, _, unknown in PATCH_CASES:
+        for values, _ in PATCH_CASES:
             check_registry_case(
                 fail,
                 options,
@@ -208,7 +243,8 @@ def check_patch_level_without_line(fail, options, tools):
                 "patch-level",
                 f"{values} without oskavel.exe",
                 patch_setup(values),
-                f"Version: {unknown}\r\n",
+                "Version: unknown\r\n",
+                2,
             )
     finally:
         shutil.copy(pathlib.Path(options.bin) / "oskavel.exe", exe)

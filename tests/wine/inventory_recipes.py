@@ -234,10 +234,12 @@ def machine_folder(options, tools, index, case):
     """The folder of one machine's startup script: the inventory recipe and
     an oskavel.exe that prints the case's line (or the build's own, or
     none); returns it and the words its row should hold."""
-    folder = tools / f"machine{index}"
+    # Without an exe, also none in the folder above: the recipes look there.
+    folder = tools / ("no-exe" if case == NO_EXE else "") / f"machine{index}"
     shutil.rmtree(folder, ignore_errors=True)
-    folder.mkdir()
+    folder.mkdir(parents=True)
     shutil.copy(tools / "inventory.cmd", folder)
+    shutil.copy(tools / "oskavel-line.cmd", folder)
     if case == NO_EXE:
         return folder, ["NONE"]
     if case is None:
@@ -248,6 +250,10 @@ def machine_folder(options, tools, index, case):
     (folder / "replay-output.bin").write_bytes(made.stdout)
     (folder / "replay-status.txt").write_text(str(made.returncode))
     return folder, made.stdout.decode("latin-1").split()
+
+
+def windows_relative(folder, tools):
+    return str(folder.relative_to(tools)).replace("/", "\\")
 
 
 def registry_lines(values):
@@ -274,7 +280,7 @@ def run_machine(
         lines.append(b'set "DATE=' + date + b'"')
     lines += [
         (
-            f'call "{options.tools_windows}\\{folder.name}\\inventory.cmd" '
+            f'call "{options.tools_windows}\\{windows_relative(folder, tools)}\\inventory.cmd" '
             f'"{wine_env.windows_path(share)}"'
         ).encode("ascii"),
         b"set __STATUS=%ERRORLEVEL%",

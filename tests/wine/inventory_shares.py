@@ -29,7 +29,7 @@ def main():
     tools = unix_path(options.prefix, TOOLS)
     shutil.rmtree(tools, ignore_errors=True)
     tools.mkdir(parents=True)
-    copy_recipes(["inventory"], tools)
+    copy_recipes(["inventory", "oskavel-line"], tools)
     options.own_line = None  # the words of its row are not what these cases check
     options.cmd = CMD64
     options.tools_windows = TOOLS

@@ -18,7 +18,7 @@ import sys
 import wine_env
 from batch_code import VARIABLES, batch_code
 from recipe_files import copy_recipes
-from recipes import recipes
+from recipes import READER, answer_status, recipes
 
 from support.document_markers import RECIPE_ANSWERS, table_below
 from support.document_markers import THIRTEEN_WORDS as SHIFT_MARK
@@ -37,9 +37,9 @@ LINES = {
     "Thirteen words (Not recognized)": "summary_architecture_not_recognized",
     "Usage line (oskavel.exe -batch)": "usage_bad_switch_in_batch_file",
     "Stop: no ntdll (one line)": "stop_ntdll_missing",
-    "Stop: RtlGetVersion fails (twelve words)": "stop_rtlgetversion_fails",
-    "Stop: no GetVersion (two lines)": "stop_getversion_missing",
-    "No oskavel.exe beside the batch file": None,
+    "Stop: RtlGetVersion fails": "stop_rtlgetversion_fails",
+    "Stop: no GetVersion": "stop_getversion_missing",
+    "No oskavel.exe found": None,
 }
 THIRTEEN_WORDS = "summary_architecture_not_recognized"
 TRUST = "summary-line"
@@ -82,7 +82,7 @@ def replay_folder(options, case, found, fields):
         shutil.copy(pathlib.Path(options.bin) / "line_replay.exe", folder / "oskavel.exe")
         (folder / "replay-output.bin").write_bytes(made.stdout)
         (folder / "replay-status.txt").write_text(str(made.returncode))
-    copy_recipes(found, folder)
+    copy_recipes(found + [READER], folder)
     if case == THIRTEEN_WORDS:
         (folder / "fields.bat").write_bytes(fields.encode("latin-1"))
     return folder, made and (made.returncode, made.stdout)
@@ -146,9 +146,10 @@ def main():
                 f"{label}, {name}: the recipe answers {got!r}, the guide says "
                 f"{shown.get(name)!r}",
             )
-            accepted = name != TRUST or got == "yes"
+            # The summary-line recipe's no is a no: it always knows.
+            status = 1 if name == TRUST and got != "yes" else answer_status(f": {got}")
             fail.check(
-                recipe_status == (0 if accepted else 1),
+                recipe_status == status,
                 f"{label}, {name}: exit status {recipe_status} after {got!r}",
             )
         if case == THIRTEEN_WORDS:

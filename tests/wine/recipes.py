@@ -16,6 +16,8 @@ import wine_env
 from recipe_files import copy_recipes, recipe_names
 
 RECIPES = ["64-bit", "role", "summary-line", "vista", "windows-11"]
+# The one line reader that every recipe calls, shipped beside them.
+READER = "oskavel-line"
 TIER_BITS = {"wine64": 64, "emulated32": 32, "windows32": 32}
 
 # Every number a recipe compares is met below, at and above its boundary:
@@ -52,6 +54,12 @@ def recipes():
     return [name for name in recipe_names() if name in RECIPES]
 
 
+def answer_status(answer):
+    """The exit status that goes with a recipe's answer: 0 for yes (and for
+    a role), 1 for no, 2 for unknown."""
+    return {"no": 1, "unknown": 2}.get(answer.rpartition(": ")[2], 0)
+
+
 def tier_platforms(tier):
     return [name for name, (tiers, *_) in ANSWERS.items() if tier in tiers]
 
@@ -81,7 +89,7 @@ def main():
     fail = wine_env.Failures()
     fail.check(sorted(found) == RECIPES, f"the recipes are {sorted(found)}, not {RECIPES}")
     # The recipes, copied beside the exe as they ship, find it by their own folder.
-    copy_recipes(found, bindir)
+    copy_recipes(found + [READER], bindir)
     files = {name: wine_env.windows_path(bindir / f"{name}.cmd") for name in found}
     for platform in names:
         platforms.apply(options.prefix, options.bits, platform)
@@ -94,7 +102,7 @@ def main():
             got = output.decode("latin-1").strip()
             printed.append(got)
             fail.check(
-                status == 0 and got == expected[name],
+                status == answer_status(expected[name]) and got == expected[name],
                 f"{platform} {name}: status {status}, printed {got!r}, expected {expected[name]!r}",
             )
         print(f"{platform}: {'; '.join(printed)}")

@@ -226,4 +226,11 @@ if(OSKAVEL_WINE_TESTS AND OSKAVEL_BITS EQUAL 64)
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipe_lines.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --guide ${CMAKE_SOURCE_DIR}/guides/batch-files.md)
   oskavel_in_prefix(wine_recipe_lines "" ${OSKAVEL_WINE_LABEL})
+  # Every recipe as shipped, started where admins start it, with the exe
+  # beside it, above it or on the PATH, and a stand-in for each way of
+  # giving no summary line: the table of answers and exit statuses.
+  add_test(NAME wine_recipe_cases
+    COMMAND ${PYTHON3} ${WINE_TESTS}/recipe_cases.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
+            --bits ${OSKAVEL_BITS})
+  oskavel_in_prefix(wine_recipe_cases "" ${OSKAVEL_WINE_LABEL})
 endif()

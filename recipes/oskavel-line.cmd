@@ -1,0 +1,87 @@
+@echo off
+rem oskavel-line.cmd: reads the summary line of oskavel.exe for the recipe
+rem that calls it, so that no recipe acts on anything else. It looks for
+rem oskavel.exe beside this file, then in the folder above it (the download
+rem keeps the exe there and the recipes in recipes\), then on the PATH; runs
+rem it once with /batch; and takes what came back only when it is one line
+rem of twelve words with SP as the seventh and numbers where the line has
+rem numbers, printed by a run that ended with status 0.
+rem Sets, in the caller's environment: __OSKAVEL, the exe it ran; the eleven
+rem variables of the help's batch code (__PURPOSE, __ARCH, __PLATFORM,
+rem __VER.MAJOR, __VER.MINOR, __VER.BUILD, __VSP.MAJOR, __VSP.MINOR,
+rem __PURPOSE.DETAIL, __NAT_ED, __UITYPE) and __SP; without a summary line
+rem they are all empty and __WHY says why, as one line on standard error
+rem does too. Parameters: none. A recipe calls it as
+rem    call "%~dp0oskavel-line.cmd"
+rem Exit status: 0 for a summary line, 2 for none.
+set __OSKAVEL=
+set __WHY=
+IF EXIST "%~dp0oskavel.exe" set "__OSKAVEL=%~dp0oskavel.exe"
+IF NOT DEFINED __OSKAVEL FOR %%D in ("%~dp0..") do IF EXIST "%%~fD\oskavel.exe" set "__OSKAVEL=%%~fD\oskavel.exe"
+IF NOT DEFINED __OSKAVEL FOR %%P in (oskavel.exe) do set "__OSKAVEL=%%~$PATH:P"
+IF NOT DEFINED __OSKAVEL (
+   set "__WHY=no oskavel.exe found"
+   goto :no_line
+)
+set __LINES=0
+set __USAGE=
+set __EXTRA=
+set __MORE=
+set __STATUS=
+rem FOR /F reads standard output only: a last line of its own brings the
+rem run's exit status, which a stop or a program that could not start sets
+rem (Wine's cmd.exe runs the command after || and && either way, so these
+rem cannot tell). A line printed without its line end swallows that last
+rem line, and a run whose status is not read counts as failed. The words
+rem are compared inside the loop, where none of them is read as a command.
+FOR /F "tokens=1-13* usebackq" %%J in (`call "%__OSKAVEL%" /batch ^& call echo oskavel-line:status %%^^errorlevel%%`) do (
+   IF "%%J"=="oskavel-line:status" (set "__STATUS=%%K") ELSE (
+   set /a __LINES+=1
+   set "__PURPOSE=%%J"
+   set "__ARCH=%%K"
+   set "__PLATFORM=%%L"
+   set "__VER.MAJOR=%%M"
+   set "__VER.MINOR=%%N"
+   set "__VER.BUILD=%%O"
+   set "__SP=%%P"
+   set "__VSP.MAJOR=%%Q"
+   set "__VSP.MINOR=%%R"
+   set "__PURPOSE.DETAIL=%%S"
+   set "__NAT_ED=%%T"
+   set "__UITYPE=%%U"
+   set "__EXTRA=%%V"
+   set "__MORE=%%W"
+   IF "%%J"=="Usage:" set __USAGE=yes
+   )
+)
+rem Digits alone where the line has numbers, so that a recipe may compare
+rem them as numbers. (Wine's cmd.exe takes no delims in a FOR inside a loop.)
+set __NUMBERS=yes
+FOR /F "tokens=1,2 delims=0123456789" %%X in ("A%__VER.MAJOR%%__VER.MINOR%%__VER.BUILD%%__VSP.MAJOR%%__VSP.MINOR%") do IF NOT "%%X%%Y"=="A" set __NUMBERS=no
+rem The last reason that holds is the one given: the first ones say least.
+IF "%__NUMBERS%"=="no" set "__WHY=its version words are not numbers"
+IF NOT "%__SP%"=="SP" set "__WHY=its 7th word is not SP"
+IF "%__UITYPE%"=="" set "__WHY=fewer than 12 words"
+IF DEFINED __EXTRA set "__WHY=13 words"
+IF DEFINED __MORE set "__WHY=more than 13 words"
+IF %__LINES% GTR 1 set "__WHY=%__LINES% lines instead of one"
+IF NOT DEFINED __STATUS set "__WHY=its last line has no line end"
+IF DEFINED __STATUS IF NOT "%__STATUS%"=="0" set "__WHY=a stop message"
+IF DEFINED __USAGE set "__WHY=the usage line"
+IF %__LINES% EQU 0 set "__WHY=oskavel.exe printed nothing"
+IF NOT DEFINED __WHY exit /b 0
+:no_line
+set __PURPOSE=
+set __ARCH=
+set __PLATFORM=
+set __VER.MAJOR=
+set __VER.MINOR=
+set __VER.BUILD=
+set __SP=
+set __VSP.MAJOR=
+set __VSP.MINOR=
+set __PURPOSE.DETAIL=
+set __NAT_ED=
+set __UITYPE=
+>&2 echo oskavel-line: no summary line: %__WHY%
+exit /b 2

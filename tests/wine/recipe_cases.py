@@ -1,0 +1,402 @@
+#!/usr/bin/python3
+"""Every recipe that reads the line, as it ships, started where admins start
+it: from C:\\Windows\\System32, with the exe beside the recipes, one folder
+above them (the download's own layout) or on the PATH alone, and with a
+stand-in exe for each way of giving no summary line. line_replay.exe, copied
+as oskavel.exe, prints each case's bytes with its exit status; what each
+recipe must print and end with is written out in the table below, not
+worked out again from the rules the recipes hold. The inventory recipe
+meets the thirteen-word line, dates with quotes, and a second run of its
+own machine at the same moment.
+
+One cmd.exe runs every case of the table, one recipe after the other, each
+in a cmd /c of its own (Wine's `call` of a batch file does not pass on its
+exit status), so that the table costs one Wine start.
+
+usage: recipe_cases.py --bin DIR --prefix PREFIX --bits 64 [--recipes FOLDER]
+  FOLDER: the recipes to run instead of the source's (to see what other
+  copies of them answer; the check then fails where they differ)"""
+import pathlib
+import shutil
+import sys
+
+import wine_env
+from recipe_files import FOLDER, copy_recipes, recipe_names
+
+WINDOWS_11 = b"WKS AMD64 NT 10 0 26100 SP 0 0 PRO _ F\r\n"
+READER = "oskavel-line"
+# The folder names that admins' paths have: blanks and parentheses.
+TOOLS = "Oskavel tools (x86)"
+
+# case: (where the exe and the recipes are, the bytes the exe prints, its
+# exit status). Layouts: "beside" the exe in the recipes' folder; "zip" the
+# exe in the folder above the recipes; "path" the exe in a folder of its
+# own on the PATH; "none" no exe anywhere; "alone" the recipe beside the
+# exe without oskavel-line.cmd.
+CASES = {
+    "exe beside": ("beside", WINDOWS_11, 0),
+    "zip layout": ("zip", WINDOWS_11, 0),
+    "PATH only": ("path", WINDOWS_11, 0),
+    "no exe": ("none", None, None),
+    "no reader": ("alone", WINDOWS_11, 0),
+    "no output": ("beside", b"", 0),
+    "stop, status 1": (
+        "beside",
+        b"Windows NTDLL library is not present - error 1114, 0x0000045A.\r\n",
+        1,
+    ),
+    "usage line": ("beside", b"\r\nUsage: oskavel.exe [/batch | /help]\r\n", 0),
+    "thirteen words": ("beside", b"WKS Not recognized NT 10 0 19045 SP 0 0 PRO _ F\r\n", 0),
+    "line, status 1": ("beside", WINDOWS_11, 1),
+    "no line end": ("beside", WINDOWS_11[:-2], 0),
+    "letters for numbers": ("beside", b"WKS AMD64 NT 1O 0 26100 SP 0 0 PRO _ F\r\n", 0),
+    "Itanium": ("beside", b"SVR ia64 NT 5 2 3790 SP 2 0 SVR_ENT _ F\r\n", 0),
+    "32-bit Windows 10": ("beside", b"WKS x86 NT 10 0 19045 SP 0 0 PRO _ F\r\n", 0),
+    "unknown words": ("beside", b"UNK Unknown NT 10 0 19045 SP 0 0 UNK UNK UNK\r\n", 0),
+}
+
+# What oskavel-line.cmd writes on standard error in each case without a
+# summary line (None: nothing).
+WHY = {
+    "no exe": "no oskavel.exe found",
+    "no output": "oskavel.exe printed nothing",
+    "stop, status 1": "a stop message",
+    "usage line": "the usage line",
+    "thirteen words": "13 words",
+    "line, status 1": "a stop message",
+    "no line end": "its last line has no line end",
+    "letters for numbers": "its version words are not numbers",
+}
+
+PATCH = "Version: 10.0.26100 (no version name; no patch level)"
+# case: {recipe: (exit status, what it prints)}
+EXPECTED = {
+    "exe beside": {
+        "windows-11": (0, "Windows 11 or later: yes"),
+        "role": (0, "Role: workstation"),
+        "64-bit": (0, "64-bit Windows: yes"),
+        "vista": (0, "Vista or later: yes"),
+        "summary-line": (0, "Summary line: yes"),
+        "patch-level": (0, PATCH),
+        "in-a-batch-file": (0, "Windows 10 or later"),
+    },
+    "zip layout": {
+        "windows-11": (0, "Windows 11 or later: yes"),
+        "role": (0, "Role: workstation"),
+        "64-bit": (0, "64-bit Windows: yes"),
+        "vista": (0, "Vista or later: yes"),
+        "summary-line": (0, "Summary line: yes"),
+        "patch-level": (0, PATCH),
+        "in-a-batch-file": (0, "Windows 10 or later"),
+    },
+    "PATH only": {
+        "windows-11": (0, "Windows 11 or later: yes"),
+        "role": (0, "Role: workstation"),
+        "64-bit": (0, "64-bit Windows: yes"),
+        "vista": (0, "Vista or later: yes"),
+        "summary-line": (0, "Summary line: yes"),
+        "patch-level": (0, PATCH),
+        "in-a-batch-file": (0, "Windows 10 or later"),
+    },
+    "no exe": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, no oskavel.exe found"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "no reader": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, no oskavel-line.cmd beside this file"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "no output": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, oskavel.exe printed nothing"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "stop, status 1": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, a stop message"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "usage line": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, the usage line"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "thirteen words": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, 13 words"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "line, status 1": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, a stop message"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "no line end": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, its last line has no line end"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "letters for numbers": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, its version words are not numbers"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "Itanium": {
+        "windows-11": (1, "Windows 11 or later: no"),
+        "role": (0, "Role: server"),
+        "64-bit": (0, "64-bit Windows: yes"),
+        "vista": (1, "Vista or later: no"),
+        "summary-line": (0, "Summary line: yes"),
+        "patch-level": (0, "Version: 5.2.3790 (no version name; no patch level)"),
+        "in-a-batch-file": (0, ""),
+    },
+    "32-bit Windows 10": {
+        "windows-11": (1, "Windows 11 or later: no"),
+        "role": (0, "Role: workstation"),
+        "64-bit": (1, "64-bit Windows: no"),
+        "vista": (0, "Vista or later: yes"),
+        "summary-line": (0, "Summary line: yes"),
+        "patch-level": (0, "Version: 10.0.19045 (no version name; no patch level)"),
+        "in-a-batch-file": (0, "Windows 10 or later"),
+    },
+    "unknown words": {
+        "windows-11": (1, "Windows 11 or later: no"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (0, "Vista or later: yes"),
+        "summary-line": (0, "Summary line: yes"),
+        "patch-level": (0, "Version: 10.0.19045 (no version name; no patch level)"),
+        "in-a-batch-file": (0, "Windows 10 or later"),
+    },
+}
+RECIPES = sorted(EXPECTED["exe beside"])
+
+# The inventory's row for a case: (case, the machine's %DATE% as its
+# startup script sets it, the file's bytes).
+INVENTORY = [
+    (
+        "exe beside",
+        'Sun "12/13/2026"',
+        b'"PC-CASE","Sun 12/13/2026",WKS,AMD64,NT,10,0,26100,SP,0,0,PRO,_,F,"","",""\r\n',
+    ),
+    ("thirteen words", "Sun 12/13/2026", b'"PC-CASE","Sun 12/13/2026",NONE,"","",""\r\n'),
+    ("stop, status 1", '"', b'"PC-CASE","",NONE,"","",""\r\n'),
+    ("no exe", '="-@', b'"PC-CASE","",NONE,"","",""\r\n'),
+]
+# Pairs of runs of one machine's inventory started at the same moment.
+PAIRS = 10
+
+
+def lay_out(base, case, names, recipes_from):
+    """The case's folders under BASE: returns the folder of its recipes and
+    the folder to put on the PATH (or None)."""
+    layout, output, status = CASES[case]
+    top = base / case.replace(",", "").replace(" ", "-") / TOOLS
+    shutil.rmtree(top.parent, ignore_errors=True)
+    recipes = top if layout in ("beside", "alone") else top / "recipes"
+    recipes.mkdir(parents=True)
+    exe_folder = {"beside": top, "alone": top, "zip": top, "path": top / "bin"}.get(layout)
+    if exe_folder is not None:
+        exe_folder.mkdir(exist_ok=True)
+        shutil.copy(base.parent / "line_replay.exe", exe_folder / "oskavel.exe")
+        (exe_folder / "replay-output.bin").write_bytes(output)
+        (exe_folder / "replay-status.txt").write_text(str(status))
+    shipped = [name for name in names if layout != "alone" or name != READER]
+    copy_recipes(shipped, recipes, recipes_from)
+    return recipes, exe_folder if layout == "path" else None
+
+
+def recipe_run(recipe, args="", stderr=None):
+    """A driver's lines that run a batch file in a cmd.exe of its own and
+    show its exit status after a mark. The outer quotes are cmd /c's own."""
+    quoted = f'"{wine_env.windows_path(recipe)}"' + (f" {args}" if args else "")
+    redirect = f' 2>"{wine_env.windows_path(stderr)}"' if stderr else ""
+    return [
+        f"echo ##run {recipe.stem}",
+        f'cmd /c "{quoted}"{redirect}',
+        "echo ##status %ERRORLEVEL%",
+    ]
+
+
+def with_path(folder, lines):
+    if folder is None:
+        return lines
+    return ["setlocal", f'set "PATH=%PATH%;{wine_env.windows_path(folder)}"', *lines, "endlocal"]
+
+
+def run_driver(options, base, lines):
+    """Runs the lines in one cmd.exe from C:\\Windows\\System32; returns the
+    (exit status, what it printed) of each run, in order."""
+    driver = base / "driver.cmd"
+    text = "\r\n".join(["@echo off", "cd /d C:\\windows\\system32", *lines, "exit /b 0"]) + "\r\n"
+    driver.write_bytes(text.encode("latin-1"))
+    status, output = wine_env.run(options.prefix, ["cmd", "/c", wine_env.windows_path(driver)])
+    runs, printed = [], []
+    for line in output.decode("latin-1").split("\r\n"):
+        if line.startswith("##run "):
+            printed = []
+        elif line.startswith("##status "):
+            runs.append((int(line.split()[1]), "\r\n".join(printed)))
+        else:
+            printed.append(line)
+    return status, runs
+
+
+def reader_words(path):
+    text = path.read_bytes().decode("latin-1") if path.exists() else ""
+    return [line for line in text.splitlines() if line.startswith(f"{READER}:")]
+
+
+def check_table(fail, options, base, names, recipes_from):
+    lines, order = [], []
+    for case in CASES:
+        folder, on_path = lay_out(base, case, names, recipes_from)
+        case_lines = []
+        for recipe in RECIPES:
+            stderr = folder.parent / f"{recipe}.stderr"
+            stderr.unlink(missing_ok=True)
+            case_lines += recipe_run(folder / f"{recipe}.cmd", stderr=stderr)
+            order.append((case, recipe, stderr))
+        lines += with_path(on_path, case_lines)
+    status, runs = run_driver(options, base, lines)
+    if not fail.check(
+        status == 0 and len(runs) == len(order),
+        f"the driver ended with {status} after {len(runs)} of {len(order)} runs",
+    ):
+        return
+    got = {}
+    for (case, recipe, stderr), (run_status, printed) in zip(order, runs):
+        got.setdefault(case, {})[recipe] = (run_status, printed)
+        expected = EXPECTED[case][recipe]
+        fail.check(
+            (run_status, printed) == expected,
+            f"{case}, {recipe}: status {run_status}, printed {printed!r}; expected {expected}",
+        )
+        why = [f"{READER}: no summary line: {WHY[case]}"] if case in WHY else []
+        said = reader_words(stderr)
+        fail.check(said == why, f"{case}, {recipe}: standard error says {said}, expected {why}")
+    print_table(got)
+
+
+def print_table(got):
+    width = max(len(case) for case in got)
+    for case, answers in got.items():
+        shown = "; ".join(
+            f"{recipe} {status} {printed!r}" for recipe, (status, printed) in answers.items()
+        )
+        print(f"{case:<{width}}  {shown}")
+
+
+def check_inventory(fail, options, base, names, recipes_from):
+    """The inventory's row for the thirteen-word line, a stop and no exe
+    (NONE), and with quotes in %DATE%; each run ends by itself (a run that
+    hangs fails the whole test by its timeout)."""
+    share = base / "share"
+    lines, order = [], []
+    for index, (case, date, _) in enumerate(INVENTORY):
+        folder, on_path = lay_out(base, case, names, recipes_from)
+        case_share = share / str(index)
+        case_share.mkdir(parents=True, exist_ok=True)
+        setup = ["setlocal", "set COMPUTERNAME=PC-CASE", f'set "DATE={date}"']
+        run = recipe_run(folder / "inventory.cmd", f'"{wine_env.windows_path(case_share)}"')
+        lines += with_path(on_path, setup + run + ["endlocal"])
+        order.append(case_share / "PC-CASE.txt")
+    status, runs = run_driver(options, base, lines)
+    for (case, date, row), written, run in zip(INVENTORY, order, runs):
+        content = written.read_bytes() if written.exists() else None
+        fail.check(
+            run == (0, "") and content == row,
+            f"inventory, {case}, date {date!r}: status and output {run}, wrote {content!r}; "
+            f"expected 0, nothing printed and {row!r}",
+        )
+    fail.check(len(runs) == len(INVENTORY), f"the inventory driver gave {len(runs)} runs")
+    print(f"inventory: {len(runs)} rows checked")
+
+
+def check_two_at_once(fail, options, base, names, recipes_from):
+    """Two runs for one machine at the same moment: both end with 0, and the
+    file holds the one row whole, with nothing beside it."""
+    folder, _ = lay_out(base, "exe beside", names, recipes_from)
+    share = base / "share-pairs"
+    row = b'"PC-PAIR","Sun 12/13/2026",WKS,AMD64,NT,10,0,26100,SP,0,0,PRO,_,F,"","",""\r\n'
+    script = base / "pair.cmd"
+    script.write_bytes(
+        (
+            "@echo off\r\nset COMPUTERNAME=PC-PAIR\r\nset DATE=Sun 12/13/2026\r\n"
+            f'cmd /c ""{wine_env.windows_path(folder / "inventory.cmd")}" '
+            f'"{wine_env.windows_path(share)}""\r\nexit /b %ERRORLEVEL%\r\n'
+        ).encode("ascii")
+    )
+    both_zero = 0
+    for pair in range(PAIRS):
+        shutil.rmtree(share, ignore_errors=True)
+        share.mkdir()
+        command = ["cmd", "/c", wine_env.windows_path(script)]
+        results = wine_env.run_at_once(options.prefix, [command, command])
+        files = {path.name: path.read_bytes() for path in share.iterdir()}
+        fine = [status for status, _ in results] == [0, 0] and files == {"PC-PAIR.txt": row}
+        both_zero += fine
+        fail.check(fine, f"pair {pair + 1}: statuses {[s for s, _ in results]}, share {files}")
+    print(f"inventory, two runs at once: {both_zero} of {PAIRS} pairs both 0 with the row whole")
+
+
+def main():
+    parser = wine_env.argument_parser()
+    parser.add_argument("--recipes", default=str(FOLDER))
+    options = parser.parse_args()
+    wine_env.require_bits(options.bits)
+    recipes_from = pathlib.Path(options.recipes)
+    names = recipe_names(recipes_from)
+    fail = wine_env.Failures()
+    missing = sorted(set(RECIPES + ["inventory"]) - set(names))
+    if not fail.check(not missing, f"no recipe files {missing} in {recipes_from}"):
+        return fail.report()
+    base = pathlib.Path(options.bin).resolve() / "recipe_cases"
+    shutil.rmtree(base, ignore_errors=True)
+    base.mkdir()
+    check_table(fail, options, base, names, recipes_from)
+    check_inventory(fail, options, base, names, recipes_from)
+    check_two_at_once(fail, options, base, names, recipes_from)
+    return fail.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
