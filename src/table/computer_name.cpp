@@ -24,12 +24,14 @@ bool IsHiddenOrBlank(char32_t c) {
   if (c >= 0x2028 && c <= 0x202F) return true;  // separators, embeddings, narrow space
   if (c >= 0x205F && c <= 0x206F) return true;
   if (c == 0x3000 || c == 0x3164 || c == 0xFEFF || c == 0xFFA0) return true;
-  if (c >= 0xFFF0) return true;  // specials: U+FFFD stands for a byte that was lost
+  if (c >= 0xFFF0 && c <= 0xFFFF) return true;    // specials: U+FFFD stands for a lost byte
   if (c >= 0xE0000 && c <= 0xE0FFF) return true;  // tags, variation selectors
   return false;
 }
 
-bool IsNameCharacter(char32_t c) { return c < 0x80 ? IsAsciiNameCharacter(c) : !IsHiddenOrBlank(c); }
+bool IsNameCharacter(char32_t c) {
+  return c < 0x80 ? IsAsciiNameCharacter(c) : !IsHiddenOrBlank(c);
+}
 
 // Pairs in a block where the capital comes first and the small letter right
 // after it: true for the small one.

@@ -253,10 +253,17 @@ const char* ReasonText(Refusal refusal) {
 }
 
 const char* WordFieldName(std::size_t word) {
-  static const char* const names[SummaryWordCount] = {
-      "1st word (purpose)",       "2nd word (architecture)",  "3rd word (platform)",
-      "4th word (major version)", "5th word (minor version)", "6th word (build)",
-      "7th word (SP)",            "8th word (SP major)",      "9th word (SP minor)",
-      "10th word (detail)",       "11th word (national)",     "12th word (install)"};
+  static const char* const names[SummaryWordCount] = {"1st word (purpose)",
+                                                      "2nd word (architecture)",
+                                                      "3rd word (platform)",
+                                                      "4th word (major version)",
+                                                      "5th word (minor version)",
+                                                      "6th word (build)",
+                                                      "7th word (SP)",
+                                                      "8th word (SP major)",
+                                                      "9th word (SP minor)",
+                                                      "10th word (detail)",
+                                                      "11th word (national)",
+                                                      "12th word (install)"};
   return word >= 1 && word <= SummaryWordCount ? names[word - 1] : "word";
 }
