@@ -157,6 +157,12 @@ if(OSKAVEL_BITS EQUAL 32)
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/check_pe.py
             $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${OSKAVEL_VERSION})
   set_tests_properties(pe_shape PROPERTIES LABELS static)
+  # The table program is built and checked as the utility is.
+  add_test(NAME pe_shape_table
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/check_pe.py
+            $<TARGET_FILE:oskavel-table> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${OSKAVEL_VERSION}
+            oskavel-table)
+  set_tests_properties(pe_shape_table PROPERTIES LABELS static)
   # The same check fails, each with its own message, on copies of the exe
   # with one checked property broken in each.
   add_test(NAME pe_shape_faults
