@@ -167,12 +167,16 @@ RowReading ReadLine(Cursor cursor, const Text& computer, const SummaryWords& wor
   Row& row = reading.row;
   Field name{};
   Text written;
-  if (!TakeQuoted(cursor, name) || TakeSeparator(cursor) != After::Comma ||
-      !DecodeText(name, written) || !SameComputerName(written, computer)) {
+  if (!TakeQuoted(cursor, name)) return Refused(Refusal::NameNotFileName);
+  const After afterName = TakeSeparator(cursor);
+  if (afterName == After::Other || !DecodeText(name, written) ||
+      !SameComputerName(written, computer)) {
     return Refused(Refusal::NameNotFileName);
   }
   Field date{};
-  if (!TakeQuoted(cursor, date)) return Refused(Refusal::DateNotQuoted);
+  if (afterName != After::Comma || !TakeQuoted(cursor, date)) {
+    return Refused(Refusal::DateNotQuoted);
+  }
   After after = TakeSeparator(cursor);
   if (after == After::Other) return Refused(Refusal::DateNotQuoted);
   const Refusal dateRefusal = CheckDate(date, row.date);
