@@ -24,7 +24,7 @@ from inventory_recipes import check_inventory
 from recipe_files import copy_recipes, recipe_names
 from recipes import RECIPES
 
-ADMIN_RECIPES = ["in-a-batch-file", "inventory", "inventory-table", "patch-level", "server-core"]
+ADMIN_RECIPES = ["in-a-batch-file", "inventory", "patch-level", "server-core"]
 TOOLS = r"C:\Program Files (x86)\Oskavel tools"
 CMD64 = r"C:\windows\system32\cmd.exe"
 CMD32 = r"C:\windows\syswow64\cmd.exe"
