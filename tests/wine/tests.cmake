@@ -114,6 +114,11 @@ if(OSKAVEL_WINE_TESTS)
             --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --version ${OSKAVEL_VERSION}
             $<TARGET_FILE:oskavel>)
   oskavel_in_prefix(wine_version_info "" ${OSKAVEL_WINE_LABEL})
+  add_test(NAME wine_version_info_table
+    COMMAND ${PYTHON3} ${WINE_TESTS}/version_info.py --bin ${CMAKE_BINARY_DIR}
+            --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --version ${OSKAVEL_VERSION}
+            --program oskavel-table $<TARGET_FILE:oskavel-table>)
+  oskavel_in_prefix(wine_version_info_table "" ${OSKAVEL_WINE_LABEL})
   # oskavel-table.exe over a share of hostile names and contents: the CSV's
   # bytes, each file left out named by its real name, and the statuses.
   add_test(NAME wine_table_program
