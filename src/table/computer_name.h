@@ -2,8 +2,8 @@
 // What a computer name may be, and when two names are one computer.
 //
 // The rule is NetBIOS's, which Windows applies to the name that
-// %COMPUTERNAME% holds (Microsoft's "Naming conventions in Active Directory
-// for computers, domains, sites, and OUs", KB 909264): 1 to 15 characters;
+// %COMPUTERNAME% holds (Microsoft Learn, "Name computers, domains, sites,
+// and OUs", KB 909264): 1 to 15 characters;
 // letters and digits, also those of other scripts than Latin, and
 // - _ ! @ # $ % ^ & ' ( ) { } ~ .
 // but never \ / : * ? " < > | nor a blank or a control character, and not

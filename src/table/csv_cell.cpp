@@ -8,6 +8,7 @@ namespace {
 
 template <typename Unit>
 bool StartsFormula(const Unit* units, std::size_t count) {
+  if (count > 0 && (units[0] == '\t' || units[0] == '\r')) return true;
   for (std::size_t at = 0; at < count; ++at) {
     const unsigned c = static_cast<unsigned>(units[at]) & 0xFFFFu;
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;

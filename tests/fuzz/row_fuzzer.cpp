@@ -39,6 +39,7 @@ void UseOemCodePage() {
 }
 
 bool StartsFormula(const std::string& cell) {
+  if (!cell.empty() && (cell[0] == '\t' || cell[0] == '\r')) return true;
   for (const char c : cell) {
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
     return c == '=' || c == '+' || c == '-' || c == '@';
