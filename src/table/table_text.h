@@ -8,6 +8,3 @@
 
 using Text = std::basic_string<Char>;
 using Bytes = std::string;
-
-// A literal's units as Text, on every build.
-inline Text TextOf(const Char* units) { return Text(units); }
