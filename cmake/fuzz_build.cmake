@@ -35,3 +35,27 @@ add_test(NAME fuzz_bounded
           -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=${OSKAVEL_FUZZ_SCRATCH}/
           ${OSKAVEL_FUZZ_SCRATCH} ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus)
 set_tests_properties(fuzz_bounded PROPERTIES LABELS fuzz TIMEOUT 120)
+
+# oskavel-table's row reader, over the stand-in folder's OEM code page, and
+# its bounded run over its own seed corpus.
+add_library(oskavel_table_fuzz_core STATIC
+  ${OSKAVEL_TABLE_CORE_SOURCES}
+  src/table/host/folder_standin.cpp
+)
+target_include_directories(oskavel_table_fuzz_core PUBLIC src)
+target_compile_options(oskavel_table_fuzz_core PUBLIC ${OSKAVEL_FUZZ_FLAGS}
+  -fsanitize=fuzzer-no-link)
+
+add_executable(row_fuzzer tests/fuzz/row_fuzzer.cpp)
+target_link_libraries(row_fuzzer PRIVATE oskavel_table_fuzz_core)
+target_compile_options(row_fuzzer PRIVATE -fsanitize=fuzzer)
+target_link_options(row_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+
+set(OSKAVEL_ROW_FUZZ_SCRATCH ${CMAKE_BINARY_DIR}/row-fuzz-scratch)
+add_test(NAME fuzz_row_bounded
+  COMMAND /bin/sh -c [[rm -rf "$1" && mkdir -p "$1" && shift && exec "$@"]] fuzz_row_bounded
+          ${OSKAVEL_ROW_FUZZ_SCRATCH}
+          $<TARGET_FILE:row_fuzzer> -max_total_time=30 -max_len=2048 -timeout=10
+          -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=${OSKAVEL_ROW_FUZZ_SCRATCH}/
+          ${OSKAVEL_ROW_FUZZ_SCRATCH} ${CMAKE_SOURCE_DIR}/tests/fuzz/row_corpus)
+set_tests_properties(fuzz_row_bounded PROPERTIES LABELS fuzz TIMEOUT 120)

@@ -22,6 +22,14 @@ target_compile_options(oskavel_host PRIVATE -ftrivial-auto-var-init=pattern)
 add_executable(oskavel-sim src/app/sim_main.cpp)
 target_link_libraries(oskavel-sim PRIVATE oskavel_host)
 
+# oskavel-table's core over the stand-in folder that its tests script.
+add_library(oskavel_table_core STATIC
+  ${OSKAVEL_TABLE_CORE_SOURCES}
+  src/table/host/folder_standin.cpp
+)
+target_include_directories(oskavel_table_core PUBLIC src)
+target_compile_options(oskavel_table_core PRIVATE -ftrivial-auto-var-init=pattern)
+
 include(${CMAKE_SOURCE_DIR}/tests/host_tests.cmake)
 
 option(OSKAVEL_FUZZ "Also build the libFuzzer target and its bounded run (clang++)" OFF)

@@ -43,6 +43,20 @@ target_link_options(oskavel PRIVATE ${OSKAVEL_WINDOWS_LINK})
 set_target_properties(oskavel PROPERTIES OUTPUT_NAME oskavel SUFFIX .exe
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# The fleet table from the inventory's rows: a second program, built and
+# checked as the utility is.
+add_executable(oskavel-table
+  ${OSKAVEL_TABLE_CORE_SOURCES}
+  src/table/main_windows.cpp
+  src/table/windows_folder.cpp
+  src/table/oskavel_table.rc
+)
+target_include_directories(oskavel-table PRIVATE src src/app ${CMAKE_BINARY_DIR}/generated)
+target_compile_options(oskavel-table PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${OSKAVEL_WINDOWS_COMPILE}>)
+target_link_options(oskavel-table PRIVATE ${OSKAVEL_WINDOWS_LINK})
+set_target_properties(oskavel-table PROPERTIES OUTPUT_NAME oskavel-table SUFFIX .exe
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # Asks each query directly and prints the raw answers as a scenario, so the
 # tests learn what this Wine says instead of trusting values seen once.
 add_executable(version_probe tests/wine/version_probe.cpp)
@@ -73,7 +87,7 @@ target_compile_options(empty_console PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${OSKAVEL
 target_link_options(empty_console PRIVATE ${OSKAVEL_WINDOWS_LINK})
 set_target_properties(empty_console PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-# The download: for the shipped 32-bit build only, a zip of the exe, the
+# The download: for the shipped 32-bit build only, a zip of the two exes, the
 # README and the guides beside it, the batch recipes, the editions'
 # reference, the license, the changelog, the build-info file and their
 # checksums in sha256sum's own format, so that
@@ -82,8 +96,8 @@ set_target_properties(empty_console PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(OSKAVEL_PACKAGE oskavel-${OSKAVEL_VERSION}-win32)
   set(OSKAVEL_SOURCE_ARCHIVE oskavel-${OSKAVEL_VERSION}-src.tar.gz)
-  install(TARGETS oskavel RUNTIME DESTINATION .)
-  install(SCRIPT cmake/sign_exe.cmake)  # before the sums, so that they are of the exe that ships
+  install(TARGETS oskavel oskavel-table RUNTIME DESTINATION .)
+  install(SCRIPT cmake/sign_exe.cmake)  # before the sums, so that they are of the exes that ship
 
   # The text files go out with CR LF line ends, which every Notepad shows as
   # lines (before Windows 10 1809 it shows LF text as one long line); the
@@ -105,9 +119,8 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
     set(documents README.md guides/batch-files.md guides/fleet.md guides/trusting-the-download.md
       guides/reference.md EDITIONS.md LICENSE CHANGELOG.md)
-    set(recipes 64-bit.cmd in-a-batch-file.cmd inventory-table.cmd inventory.cmd patch-level.cmd role.cmd
+    set(recipes 64-bit.cmd in-a-batch-file.cmd inventory.cmd oskavel-line.cmd patch-level.cmd role.cmd
       server-core.cmd summary-line.cmd vista.cmd windows-11.cmd)
-    list(APPEND recipes oskavel-line.cmd)
     file(MAKE_DIRECTORY "${dir}/guides" "${dir}/recipes")
     foreach(name IN LISTS recipes)
       file(COPY_FILE "${OSKAVEL_SOURCE_DIR}/recipes/${name}" "${dir}/recipes/${name}")
@@ -126,7 +139,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       message(FATAL_ERROR "BUILDINFO.txt could not be written (${status})")
     endif()
     set(sums "")
-    foreach(name oskavel.exe ${documents} ${recipes} BUILDINFO.txt)
+    foreach(name oskavel.exe oskavel-table.exe ${documents} ${recipes} BUILDINFO.txt)
       file(SHA256 "${dir}/${name}" sum)
       string(APPEND sums "${sum}  ${name}\n")
     endforeach()

@@ -60,6 +60,7 @@ add_test(NAME sim_scenarios
 set_tests_properties(sim_scenarios PROPERTIES LABELS host)
 
 include(${CMAKE_SOURCE_DIR}/tests/hostile/tests.cmake)
+include(${CMAKE_SOURCE_DIR}/tests/table/tests.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/format_check/tests.cmake)
 
 # EDITIONS.md, written by hand, says for every product type what the

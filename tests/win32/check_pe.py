@@ -5,7 +5,10 @@ resource that says what it is, and every mitigation its header can promise:
 ASLR with the relocations it needs, DEP, no SEH handlers, terminal-server
 aware, and no page that is both writable and executable or shared writable.
 
-usage: check_pe.py EXE MANIFEST BUILD_VERSION     (1.1.0, or 1.1.0-dev between releases)"""
+usage: check_pe.py EXE MANIFEST BUILD_VERSION [PROGRAM]
+  BUILD_VERSION  1.1.0, or 1.1.0-dev between releases
+  PROGRAM        whose version strings it must carry: oskavel (the default)
+                 or oskavel-table"""
 import sys
 
 import pefile
@@ -45,7 +48,7 @@ def resources_of_kind(pe, kind_id):
     return found
 
 
-def version_problems(pe, build_version):
+def version_problems(pe, build_version, program="oskavel"):
     """The version resource, read as pefile parses it: one resource, the
     fixed numbers and flags of the build's version, and the string table
     that the translation names holding exactly the expected strings."""
@@ -92,7 +95,7 @@ def version_problems(pe, build_version):
     if list(tables) != [key]:
         problems.append(f"string tables {list(tables)}, expected [{key!r}]")
     strings = tables.get(key, {})
-    wanted_strings = expected.expected_strings(build_version)
+    wanted_strings = expected.expected_strings(build_version, program)
     for name in sorted(set(strings) | set(wanted_strings)):
         if strings.get(name) != wanted_strings.get(name):
             problems.append(
@@ -143,7 +146,7 @@ def mitigation_problems(pe):
     return problems
 
 
-def shape_problems(pe, manifest, build_version):
+def shape_problems(pe, manifest, build_version, program="oskavel"):
     """Everything wrong with the exe's shape, one line each; none for a
     right one."""
     fail = Failures()
@@ -172,7 +175,7 @@ def shape_problems(pe, manifest, build_version):
     elif manifests[0][1] != manifest:
         fail.add(f"manifest differs: {manifests[0][1]!r}")
 
-    for problem in version_problems(pe, build_version):
+    for problem in version_problems(pe, build_version, program):
         fail.add(problem)
     for problem in mitigation_problems(pe):
         fail.add(problem)
@@ -185,8 +188,11 @@ def imported_dlls(pe):
 
 def main():
     exe, manifest_path, build_version = sys.argv[1:4]
+    program = sys.argv[4] if len(sys.argv) > 4 else "oskavel"
+    if program not in expected.PROGRAM_STRINGS:
+        return f"check_pe.py: no program {program!r}: {sorted(expected.PROGRAM_STRINGS)}"
     pe = pefile.PE(exe)
-    fail = Failures(shape_problems(pe, open(manifest_path, "rb").read(), build_version))
+    fail = Failures(shape_problems(pe, open(manifest_path, "rb").read(), build_version, program))
     print(
         f"{exe}: imports {imported_dlls(pe)}, "
         f"{len(resources_of_kind(pe, RT_MANIFEST))} manifest, "

@@ -10,6 +10,17 @@ FIXED_STRINGS = {
     "OriginalFilename": "oskavel.exe",
     "LegalCopyright": "Copyright (C) 2026 the Oskavel developers",
 }
+# Each shipped program's words, by its name: the table's differ in what it
+# is and what its file is called.
+PROGRAM_STRINGS = {
+    "oskavel": FIXED_STRINGS,
+    "oskavel-table": dict(
+        FIXED_STRINGS,
+        FileDescription="Oskavel table - joins the inventory's rows into one CSV file",
+        InternalName="oskavel-table",
+        OriginalFilename="oskavel-table.exe",
+    ),
+}
 LANGUAGE = 0x0409  # US English
 CODE_PAGE = 1200  # UTF-16
 SIGNATURE = 0xFEEF04BD  # VS_FIXEDFILEINFO's magic number
@@ -43,7 +54,7 @@ def file_flags(build_version):
     return PRERELEASE_FLAG if is_prerelease(build_version) else 0
 
 
-def expected_strings(build_version):
+def expected_strings(build_version, program="oskavel"):
     """The strings carry the whole version, "-dev" too: what the zip's name
     says."""
-    return dict(FIXED_STRINGS, FileVersion=build_version, ProductVersion=build_version)
+    return dict(PROGRAM_STRINGS[program], FileVersion=build_version, ProductVersion=build_version)

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The release holds what was tested and what a rebuild needs. cpack makes
-the zip and, beside it, the source archive. The zip carries exactly the exe
-the other tests ran; the project's README, its guides and EDITIONS.md
+the zip and, beside it, the source archive. The zip carries exactly the two
+exes the other tests ran (oskavel.exe and, beside it, oskavel-table.exe); the project's README, its guides and EDITIONS.md
 without their test marks and without the parts for the source only, every
 link of theirs leading to a file in the zip; each batch recipe byte for
 byte as the source keeps it; LICENSE, CHANGELOG.md, the build-info file,
@@ -202,7 +202,7 @@ def check(cpack, build_dir, version, tested_exe, source, compiler, work):
     if problem:
         return [problem]
     marked, recipes = shipped_names(source)
-    summed = {"oskavel.exe", "BUILDINFO.txt", *marked, *recipes, *DOCUMENTS}
+    summed = {"oskavel.exe", "oskavel-table.exe", "BUILDINFO.txt", *marked, *recipes, *DOCUMENTS}
     text_files = ["BUILDINFO.txt", "SHA256SUMS", *marked, *recipes, *DOCUMENTS]
     zip_name, archive_name = made[0].name, made[1].name
 
@@ -215,9 +215,10 @@ def check(cpack, build_dir, version, tested_exe, source, compiler, work):
                 f"zip holds {sorted(names)}, expected {sorted(summed | {'SHA256SUMS'})}"
             )
         archive.extractall(unpacked)
-    if "oskavel.exe" in names:
-        if (unpacked / "oskavel.exe").read_bytes() != tested_exe.read_bytes():
-            problems.append(f"the zip's oskavel.exe is not the tested {tested_exe}")
+    # The table program is built beside the utility and tested there.
+    for exe in [tested_exe, tested_exe.parent / "oskavel-table.exe"]:
+        if exe.name in names and (unpacked / exe.name).read_bytes() != exe.read_bytes():
+            problems.append(f"the zip's {exe.name} is not the tested {exe}")
     for name in DOCUMENTS:
         if name in names and (unpacked / name).read_bytes() != as_shipped(
             (source / name).read_bytes()

@@ -379,21 +379,23 @@ def check_signed_package(fail, cpack, build_dir, zip_name, exe, keys, work):
     unpacked = work / "signed-package" / "unpacked"
     with zipfile.ZipFile(made) as archive:
         archive.extractall(unpacked)
-    shipped = unpacked / "oskavel.exe"
-    passed, said = throwaway_keys.verify(shipped, keys.ca)
-    fail.check(passed, f"the zip's oskavel.exe is not signed by the given key: {said}")
-    stripped = work / "signed-package" / "stripped.exe"
-    throwaway_keys.remove_signature(shipped, stripped)
-    fail.check(
-        stripped.read_bytes() == exe.read_bytes(),
-        "the zip's oskavel.exe without its signature is not the tested exe",
-    )
-    digest = hashlib.sha256(shipped.read_bytes()).hexdigest()
     sums = (unpacked / "SHA256SUMS").read_text()
-    fail.check(
-        f"{digest}  oskavel.exe" in sums.splitlines(),
-        f"SHA256SUMS does not list the signed exe's digest {digest}: {sums!r}",
-    )
+    # The table program is signed by the same step, with the same key.
+    for tested in [exe, exe.parent / "oskavel-table.exe"]:
+        shipped = unpacked / tested.name
+        passed, said = throwaway_keys.verify(shipped, keys.ca)
+        fail.check(passed, f"the zip's {tested.name} is not signed by the given key: {said}")
+        stripped = work / "signed-package" / f"stripped-{tested.name}"
+        throwaway_keys.remove_signature(shipped, stripped)
+        fail.check(
+            stripped.read_bytes() == tested.read_bytes(),
+            f"the zip's {tested.name} without its signature is not the tested exe",
+        )
+        digest = hashlib.sha256(shipped.read_bytes()).hexdigest()
+        fail.check(
+            f"{digest}  {tested.name}" in sums.splitlines(),
+            f"SHA256SUMS does not list the signed {tested.name}'s digest {digest}: {sums!r}",
+        )
     verify = subprocess.run(
         ["sha256sum", "--strict", "-c", "SHA256SUMS"], cwd=unpacked, capture_output=True, text=True
     )

@@ -27,7 +27,6 @@ from recipes import RECIPES
 ADMIN_RECIPES = [
     "in-a-batch-file",
     "inventory",
-    "inventory-table",
     "oskavel-line",
     "patch-level",
     "server-core",

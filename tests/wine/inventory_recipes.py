@@ -4,9 +4,10 @@ registry values planted for each run and dates of three languages, write
 their rows into a folder standing for the share, one of them without
 oskavel.exe; a missing share leaves the machine's earlier file as it was and
 says so (the read-only and full ones are tests of their own,
-inventory_shares.py); the table takes the good rows, also 1.1.0's, leaves
-out and names every file it cannot trust with its own reason, and stops
-when it has no share or no table to write."""
+inventory_shares.py); oskavel-table.exe takes the rows they wrote, and the
+good rows planted beside them, also 1.1.0's, leaves out and names every
+file it cannot trust with its own reason, and writes no table when it has
+no share or no table to write."""
 import csv
 import io
 import os
@@ -21,8 +22,7 @@ from sim.run_cases import run_case
 SIM_FOLDER = pathlib.Path(__file__).resolve().parent.parent / "sim"
 
 NO_EXE = "no oskavel.exe"
-# One cmd.exe reads every file of the table; the machines' runs each start
-# the program and reg.exe.
+# The machines' runs each start the program and reg.exe.
 RUN_TIMEOUT = 300
 CURRENT_VERSION = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion"
 REGISTRY_VALUES = ["UBR", "DisplayVersion", "EditionID"]
@@ -81,7 +81,12 @@ HEADER = [
     "VersionName",
     "EditionID",
     "Recorded",
+    "NewestPatchLevel",
+    "Behind",
 ]
+# The columns that come from the file alone, before those the share and the
+# other rows add.
+FROM_FILE = HEADER.index("Recorded")
 DATE = "Sat 12/12/2026"
 WORDS = "WKS,AMD64,NT,10,0,26100,SP,0,0,PRO,_,F"
 VALUES = ',"2605","24H2","Professional"'
@@ -99,65 +104,92 @@ def with_word(position, word):
 
 
 NAME = "its name is not a computer name"
-ONE_ROW = "it does not hold exactly one row"
+NO_ROW = "it holds no row"
+ROWS = "it holds more than one row"
 NOT_ITS = "its computer name is not the file's name"
-DATE_WHY = "its date is not one the inventory recipe writes"
-WORDS_WHY = "its words are not those of a summary line"
+DATE_WHY = "its date is not one the inventory writes: "
+NOT_QUOTED = DATE_WHY + "not in quotes"
+DATE_HOLDS = DATE_WHY + "it holds a comma, a tab, a # or a control character"
+FORMULA = DATE_WHY + "it starts with =, +, - or @"
 MORE = "it holds more fields than a row"
-VALUES_WHY = "its patch level, version name or edition id is not one the inventory recipe writes"
+UBR_WHY = "its patch level is not one the inventory writes"
+VERSION_WHY = "its version name is not one the inventory writes"
+EDITION_WHY = "its edition id is not one the inventory writes"
+
+
+def word_why(nth, name):
+    return f"its {nth} word ({name}) is missing or not one the program prints"
+
+
 # Files that no machine's run of the inventory writes, planted in the share
 # beside the good ones: (file name, content, the reason the table gives).
-# Each refusal of the table has a file here that only it refuses.
 UNTRUSTED = [
-    ("PCT%X.txt", row("PCT%X"), NAME),
-    ("BANG!X.txt", row("BANG!X"), NAME),
-    ("CAR^X.txt", row("CAR^X"), NAME),
-    ("PC.DOT.txt", row("PC.DOT"), NAME),
-    ("-PC.txt", row("-PC"), NAME),
     (".txt", row(""), NAME),
-    ("PC-EMPTY.txt", b"", ONE_ROW),
-    ("PC-TWO-ROWS.txt", row("PC-TWO-ROWS") * 2, ONE_ROW),
+    ("PC-EMPTY.txt", b"", NO_ROW),
+    ("PC-TWO-ROWS.txt", row("PC-TWO-ROWS") * 2, ROWS),
     ("PC-FORGED.txt", row("PC-NINE"), NOT_ITS),
-    ("PC-NAME-ONLY.txt", b'"PC-NAME-ONLY"\r\n', DATE_WHY),
+    ("PC-NAME-ONLY.txt", b'"PC-NAME-ONLY"\r\n', NOT_QUOTED),
     ("notes.txt", b"shopping list\r\n", NOT_ITS),
-    ("PC-BARE-DATE.txt", b'"PC-BARE-DATE",Sat 12/12/2026,' + WORDS.encode() + b"\r\n", DATE_WHY),
-    ("PC-QUOTE-DATE.txt", row("PC-QUOTE-DATE", date='12/12"2026'), DATE_WHY),
-    ("PC-TAB.txt", row("PC-TAB", date="12/12\t2026"), DATE_WHY),
-    ("PC-EQUALS.txt", row("PC-EQUALS", date="=1+1"), DATE_WHY),
-    ("PC-PLUS-DATE.txt", row("PC-PLUS-DATE", date="+1"), DATE_WHY),
-    ("PC-MINUS.txt", row("PC-MINUS", date="-12/12/2026"), DATE_WHY),
-    ("PC-AT-DATE.txt", row("PC-AT-DATE", date="@12/12/2026"), DATE_WHY),
+    ("PC-BARE-DATE.txt", b'"PC-BARE-DATE",Sat 12/12/2026,' + WORDS.encode() + b"\r\n", NOT_QUOTED),
+    ("PC-QUOTE-DATE.txt", row("PC-QUOTE-DATE", date='12/12"2026'), NOT_QUOTED),
+    ("PC-TAB.txt", row("PC-TAB", date="12/12\t2026"), DATE_HOLDS),
+    ("PC-EQUALS.txt", row("PC-EQUALS", date="=1+1"), FORMULA),
+    ("PC-PLUS-DATE.txt", row("PC-PLUS-DATE", date="+1"), FORMULA),
+    ("PC-MINUS.txt", row("PC-MINUS", date="-12/12/2026"), FORMULA),
+    ("PC-AT-DATE.txt", row("PC-AT-DATE", date="@12/12/2026"), FORMULA),
     (
         "PC-FORMULA.txt",
         row("PC-FORMULA", words=with_word(0, '=HYPERLINK("http://example.invalid","click")')),
-        WORDS_WHY,
+        word_why("1st", "purpose"),
     ),
-    ("PC-PLUS.txt", row("PC-PLUS", words=with_word(3, "+10")), WORDS_WHY),
-    ("PC-AT.txt", row("PC-AT", words=with_word(9, "@SUM(A1)")), WORDS_WHY),
+    ("PC-PLUS.txt", row("PC-PLUS", words=with_word(3, "+10")), word_why("4th", "major version")),
+    ("PC-AT.txt", row("PC-AT", words=with_word(9, "@SUM(A1)")), word_why("10th", "detail")),
     # Read right after PC-NONE-A's row: nothing of that row may stand in
     # for the words this one lacks.
-    ("PC-NONE-B.txt", b'"PC-NONE-B","Sat 12/12/2026"\r\n', WORDS_WHY),
-    ("PC-BAD-PURPOSE.txt", row("PC-BAD-PURPOSE", words=with_word(0, "XYZ")), WORDS_WHY),
-    ("PC-EMPTY-FIELD.txt", row("PC-EMPTY-FIELD", words=with_word(1, "")), WORDS_WHY),
+    ("PC-NONE-B.txt", b'"PC-NONE-B","Sat 12/12/2026"\r\n', word_why("1st", "purpose")),
+    (
+        "PC-BAD-PURPOSE.txt",
+        row("PC-BAD-PURPOSE", words=with_word(0, "XYZ")),
+        word_why("1st", "purpose"),
+    ),
+    (
+        "PC-EMPTY-FIELD.txt",
+        row("PC-EMPTY-FIELD", words=with_word(1, "")),
+        word_why("2nd", "architecture"),
+    ),
     (
         "PC-QUOTED-MAJOR.txt",
         row("PC-QUOTED-MAJOR", words=with_word(3, '"10"'), values=""),
-        WORDS_WHY,
+        word_why("4th", "major version"),
     ),
-    ("PC-DETAIL-DIGIT.txt", row("PC-DETAIL-DIGIT", words=with_word(9, "9PRO")), WORDS_WHY),
-    ("PC-DETAIL-LINE.txt", row("PC-DETAIL-LINE", words=with_word(9, "_PRO")), WORDS_WHY),
-    ("PC-DETAIL-QUOTED.txt", row("PC-DETAIL-QUOTED", words=with_word(9, '"PRO"')), WORDS_WHY),
+    (
+        "PC-DETAIL-DIGIT.txt",
+        row("PC-DETAIL-DIGIT", words=with_word(9, "9PRO")),
+        word_why("10th", "detail"),
+    ),
+    (
+        "PC-DETAIL-LINE.txt",
+        row("PC-DETAIL-LINE", words=with_word(9, "_PRO")),
+        word_why("10th", "detail"),
+    ),
+    (
+        "PC-DET-QUOTED.txt",
+        row("PC-DET-QUOTED", words=with_word(9, '"PRO"')),
+        word_why("10th", "detail"),
+    ),
     ("PC-MORE.txt", row("PC-MORE", values=VALUES + ',"x"'), MORE),
-    ("PC-BAD-UBR.txt", row("PC-BAD-UBR", values=',"26x5","24H2","Professional"'), VALUES_WHY),
-    ("PC-BARE-UBR.txt", row("PC-BARE-UBR", values=',2605,"24H2","Professional"'), VALUES_WHY),
-    ("PC-BAD-EDITION.txt", row("PC-BAD-EDITION", values=',"2605","24H2","Pro_x"'), VALUES_WHY),
-    ("PC-CUT.txt", row("PC-CUT")[:-6], VALUES_WHY),
-    # An edition cut in two by a comma: its halves could pass for one
-    # quoted value if the field after it were not counted.
-    ("PC-SPLIT-EDITION.txt", row("PC-SPLIT-EDITION", values=',"2605","24H2","Pro,"'), MORE),
-    ("PC-DASH-VERSION.txt", row("PC-DASH-VERSION", values=',"2605","24H2-x","Pro"'), WORDS_WHY),
-    ("PC-DASH-WORD.txt", row("PC-DASH-WORD", words=with_word(9, "PRO-X")), WORDS_WHY),
-    ("PC-LOWER-NT.txt", row("PC-LOWER-NT", words=with_word(2, "nt")), WORDS_WHY),
+    ("PC-BAD-UBR.txt", row("PC-BAD-UBR", values=',"26x5","24H2","Professional"'), UBR_WHY),
+    ("PC-BARE-UBR.txt", row("PC-BARE-UBR", values=',2605,"24H2","Professional"'), UBR_WHY),
+    ("PC-BAD-EDITION.txt", row("PC-BAD-EDITION", values=',"2605","24H2","Pro_x"'), EDITION_WHY),
+    ("PC-CUT.txt", row("PC-CUT")[:-6], EDITION_WHY),
+    ("PC-SPLIT-ED.txt", row("PC-SPLIT-ED", values=',"2605","24H2","Pro,"'), EDITION_WHY),
+    ("PC-DASH-VERSION.txt", row("PC-DASH-VERSION", values=',"2605","24H2-x","Pro"'), VERSION_WHY),
+    (
+        "PC-DASH-WORD.txt",
+        row("PC-DASH-WORD", words=with_word(9, "PRO-X")),
+        word_why("10th", "detail"),
+    ),
+    ("PC-LOWER-NT.txt", row("PC-LOWER-NT", words=with_word(2, "nt")), word_why("3rd", "platform")),
     ("PC-UNDERSCORE_NAME.txt", row("PC-UNDERSCORE_NAME"), NAME),
 ]
 # Files the table takes beside the machines' own: rows of 1.1.0's
@@ -170,12 +202,12 @@ TAKEN = [
     (
         "PC-OLD-NONE.txt",
         b'"PC-OLD-NONE","Sat 12/12/2026",NONE\r\n',
-        ["PC-OLD-NONE", DATE, "NONE"] + [""] * 14,
+        ["PC-OLD-NONE", DATE] + [""] * 15,
     ),
     (
         "PC-NONE-A.txt",
         b'"PC-NONE-A","Sat 12/12/2026",NONE,"2605","24H2","Professional"\r\n',
-        ["PC-NONE-A", DATE, "NONE"] + [""] * 11 + ["2605", "24H2", "Professional"],
+        ["PC-NONE-A", DATE] + [""] * 12 + ["2605", "24H2", "Professional"],
     ),
     (
         "PC-NO-END.txt",
@@ -192,8 +224,7 @@ TAKEN = [
         row("PC-GERMAN", date="13.12.2026", values=',"","",""'),
         ["PC-GERMAN", "13.12.2026", *OLD_WORDS, "", "", ""],
     ),
-    # Rows the quickest lines leave to the step-by-step check, which takes
-    # them: a file named in other letters than its row, upper-case .TXT.
+    # A file named in other letters than its row, upper-case .TXT.
     ("pc-case.txt", row("PC-CASE"), ["pc-case", DATE, *OLD_WORDS, "2605", "24H2", "Professional"]),
     (
         "PC-UPPER.TXT",
@@ -203,8 +234,15 @@ TAKEN = [
     (
         "PC-CHINESE.txt",
         row("PC-CHINESE", date=CHINESE_DATE.decode("latin-1")),
-        ["PC-CHINESE", CHINESE_DATE.decode("latin-1"), *OLD_WORDS, "2605", "24H2", "Professional"],
+        ["PC-CHINESE", "", *OLD_WORDS, "2605", "24H2", "Professional"],
     ),
+    # Names Windows allows in a computer name, and one the CSV file shows
+    # after a ' so that no spreadsheet takes it for a formula.
+    ("PCT%X.txt", row("PCT%X"), ["PCT%X", DATE, *OLD_WORDS, "2605", "24H2", "Professional"]),
+    ("BANG!X.txt", row("BANG!X"), ["BANG!X", DATE, *OLD_WORDS, "2605", "24H2", "Professional"]),
+    ("CAR^X.txt", row("CAR^X"), ["CAR^X", DATE, *OLD_WORDS, "2605", "24H2", "Professional"]),
+    ("PC.DOT.txt", row("PC.DOT"), ["PC.DOT", DATE, *OLD_WORDS, "2605", "24H2", "Professional"]),
+    ("-PC.txt", row("-PC"), ["'-PC", DATE, *OLD_WORDS, "2605", "24H2", "Professional"]),
 ]
 
 
@@ -314,8 +352,8 @@ def machine_row(computer, words, values, date):
         ",".join(words).encode(),
         quoted.encode(),
     )
-    table_words = words if words != ["NONE"] else ["NONE"] + [""] * 11
-    return content, [computer, date.decode("latin-1"), *table_words, *texts]
+    table_words = words if words != ["NONE"] else [""] * 12
+    return content, [computer, as_read(date), *table_words, *texts]
 
 
 def check_machines(fail, options, tools, share):
@@ -394,8 +432,33 @@ def check_unwritable_shares(fail, options, tools, base, kinds):
     return not_made
 
 
+def as_read(date):
+    """A date as the table reads it: UTF-8 where it is that, else the bytes
+    of the table machine's OEM code page (code page 437 in the test's
+    Wine)."""
+    try:
+        return date.decode("utf-8")
+    except UnicodeDecodeError:
+        return date.decode("cp437")
+
+
 def read_table(table):
-    return list(csv.reader(io.StringIO(table.read_bytes().decode("latin-1"), newline="")))
+    return list(csv.reader(io.StringIO(table.read_bytes().decode("utf-8-sig"), newline="")))
+
+
+def run_table(options, *args):
+    """(status, stdout, stderr) of oskavel-table.exe run from the current
+    folder C:\\Windows\\System32, as a scheduled task meets it."""
+    exe = str(pathlib.Path(options.bin) / "oskavel-table.exe")
+    status, output, said = wine_env.run_once(
+        options.prefix, [exe, *args], str(options.system32), RUN_TIMEOUT
+    )
+    return status, output.decode("utf-8", "replace"), said.decode("utf-8", "replace")
+
+
+def table_words(said):
+    """The lines of stderr that oskavel-table wrote itself."""
+    return [line for line in said.splitlines() if line.startswith("oskavel-table")]
 
 
 def check_table(fail, options, tools, share, latest, base):
@@ -409,41 +472,43 @@ def check_table(fail, options, tools, share, latest, base):
         (share / name).write_bytes(content)
     table = base / "admin_inventory.csv"
     table.unlink(missing_ok=True)
-    status, output, said = run_cmd(
-        options,
-        tools,
-        "inventory-table.cmd",
-        wine_env.windows_path(share),
-        wine_env.windows_path(table),
+    status, output, said = run_table(
+        options, wine_env.windows_path(share), wine_env.windows_path(table)
     )
     named = {}
     for line in said.splitlines():
-        if line.startswith("inventory-table: left out "):
+        if line.startswith("oskavel-table: left out "):
             name, _, why = line.partition('left out "')[2].partition('": ')
             named[name] = why
     expected = {name: why for name, _, why in UNTRUSTED}
     fail.check(
         status == 1 and output == "" and named == expected,
-        f"inventory-table over planted files: status {status}, printed {output!r}; named "
+        f"oskavel-table over planted files: status {status}, printed {output!r}; named "
         + "; ".join(
             f"{name}: {named.get(name)!r} (expected {expected.get(name)!r})"
             for name in sorted(set(named) | set(expected))
             if named.get(name) != expected.get(name)
         ),
     )
+    files = len(UNTRUSTED) + len(TAKEN) + len(latest)
     fail.check(
-        f"inventory-table: {len(UNTRUSTED)} files left out of the table" in said,
-        f"inventory-table did not count {len(UNTRUSTED)} files left out: {recipe_words(said)}",
+        f"oskavel-table: {len(UNTRUSTED)} of {files} row files left out of the table" in said,
+        f"oskavel-table did not count {len(UNTRUSTED)} of {files} files left out: "
+        f"{table_words(said)}",
     )
-    if not fail.check(table.exists(), "inventory-table wrote no table beside the planted files"):
+    if not fail.check(table.exists(), "oskavel-table wrote no table beside the planted files"):
         return
     beside = sorted(path.name for path in base.glob(f"{table.name}.*"))
-    fail.check(beside == [], f"inventory-table left {beside} beside the table")
+    fail.check(beside == [], f"oskavel-table left {beside} beside the table")
     rows = read_table(table)
     fail.check(rows[:1] == [HEADER], f"the table's header is {rows[:1]}, not {HEADER}")
     machines = {row[0] if row else "": row for row in rows[1:]}
     wanted = dict(latest)
     wanted.update({expected[0]: expected for _, _, expected in TAKEN})
+    # A date written in another code page than the table machine's is read
+    # in the table machine's: the Chinese machine's bytes as this Wine's
+    # code page shows them.
+    wanted["PC-CHINESE"][1] = as_read(CHINESE_DATE)
     fail.check(
         len(rows) - 1 == len(machines) == len(wanted),
         f"the table has {len(rows) - 1} rows for {sorted(machines)}, expected one for each of {sorted(wanted)}",
@@ -452,52 +517,54 @@ def check_table(fail, options, tools, share, latest, base):
     for computer, expected in wanted.items():
         got = machines.get(computer, [])
         fail.check(
-            got[:-1] == expected and len(got) == len(HEADER) and got[-1] != "",
+            got[:FROM_FILE] == expected and len(got) == len(HEADER),
             f"{computer}'s row is {got}, expected {expected} and the time recorded",
         )
-        recorded.add(re.sub("[0-9]", "9", got[-1]) if got else "")
+        recorded.add(re.sub("[0-9]", "9", got[FROM_FILE]) if got else "")
     # The one machine that makes the table reads every file's time: one format.
-    fail.check(len(recorded) == 1, f"the times recorded come in several formats: {recorded}")
+    fail.check(
+        recorded == {"9999-99-99T99:99:99Z"}, f"the times recorded are not UTC ISO 8601: {recorded}"
+    )
     print(
-        f"inventory-table: {len(machines)} machines, {len(named)} files left out; "
+        f"oskavel-table: {len(machines)} machines, {len(named)} files left out; "
         + "; ".join(",".join(r) for r in rows[1:])
     )
 
 
 def check_table_stops(fail, options, tools, share, base):
-    """No share to enter, no folder for the table, no table named: status 1,
-    the recipe's words, and no table anywhere, not from the current folder's
-    files either."""
+    """No share to list, no folder for the table, no table named: status 2,
+    the program's words, and no table anywhere, not from the current
+    folder's files either."""
     decoy = options.system32 / "oskavel-notes.txt"
     decoy.write_bytes(row("OSKAVEL-NOTES"))
     (options.system32 / "inventory.csv").unlink(missing_ok=True)
     cases = [
-        ("no share", base / "no_share", base / "stops.csv", "cannot enter the share"),
+        ("no share", base / "no_share", base / "stops.csv", "cannot list the share"),
         (
             "no folder for the table",
             share,
             base / "no_folder" / "stops.csv",
             "cannot write the table",
         ),
-        ("no table named", share, None, "name the table to write"),
+        ("no table named", share, None, "name the share and the table to write"),
     ]
     try:
         for label, from_share, table, words in cases:
             args = [wine_env.windows_path(from_share)] + (
                 [] if table is None else [wine_env.windows_path(table)]
             )
-            status, output, said = run_cmd(options, tools, "inventory-table.cmd", *args)
+            status, output, said = run_table(options, *args)
             made = [
                 path
                 for path in [table, options.system32 / "inventory.csv"]
                 if path is not None and path.exists()
             ]
             fail.check(
-                status == 1 and output == "" and f"inventory-table: {words}" in said and not made,
-                f"inventory-table, {label}: status {status}, printed {output!r}, said {said!r}, "
-                f"made {made}; expected 1 and {words!r}, no table",
+                status == 2 and output == "" and f"oskavel-table: {words}" in said and not made,
+                f"oskavel-table, {label}: status {status}, printed {output!r}, said {said!r}, "
+                f"made {made}; expected 2 and {words!r}, no table",
             )
-            print(f"inventory-table, {label}: status {status}, {recipe_words(said)}")
+            print(f"oskavel-table, {label}: status {status}, {table_words(said)}")
     finally:
         decoy.unlink()
 

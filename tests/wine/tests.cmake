@@ -114,6 +114,17 @@ if(OSKAVEL_WINE_TESTS)
             --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --version ${OSKAVEL_VERSION}
             $<TARGET_FILE:oskavel>)
   oskavel_in_prefix(wine_version_info "" ${OSKAVEL_WINE_LABEL})
+  add_test(NAME wine_version_info_table
+    COMMAND ${PYTHON3} ${WINE_TESTS}/version_info.py --bin ${CMAKE_BINARY_DIR}
+            --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --version ${OSKAVEL_VERSION}
+            --program oskavel-table $<TARGET_FILE:oskavel-table>)
+  oskavel_in_prefix(wine_version_info_table "" ${OSKAVEL_WINE_LABEL})
+  # oskavel-table.exe over a share of hostile names and contents: the CSV's
+  # bytes, each file left out named by its real name, and the statuses.
+  add_test(NAME wine_table_program
+    COMMAND ${PYTHON3} ${WINE_TESTS}/table_program.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
+            --bits ${OSKAVEL_BITS})
+  oskavel_in_prefix(wine_table_program "" ${OSKAVEL_WINE_LABEL})
   # The shipped exe, signed with a throwaway key, runs as the unsigned one.
   if(OSKAVEL_BITS EQUAL 32)
     add_test(NAME wine_signed_exe
@@ -157,6 +168,12 @@ if(OSKAVEL_BITS EQUAL 32)
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/check_pe.py
             $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${OSKAVEL_VERSION})
   set_tests_properties(pe_shape PROPERTIES LABELS static)
+  # The table program is built and checked as the utility is.
+  add_test(NAME pe_shape_table
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/check_pe.py
+            $<TARGET_FILE:oskavel-table> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${OSKAVEL_VERSION}
+            oskavel-table)
+  set_tests_properties(pe_shape_table PROPERTIES LABELS static)
   # The same check fails, each with its own message, on copies of the exe
   # with one checked property broken in each.
   add_test(NAME pe_shape_faults
@@ -172,6 +189,10 @@ if(OSKAVEL_BITS EQUAL 32)
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/seh_frames.py
             ${CMAKE_OBJDUMP} $<TARGET_FILE:oskavel> $<TARGET_FILE:seh_frame_fixture>)
   set_tests_properties(pe_no_seh_frames PROPERTIES LABELS static)
+  add_test(NAME pe_no_seh_frames_table
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/seh_frames.py
+            ${CMAKE_OBJDUMP} $<TARGET_FILE:oskavel-table> $<TARGET_FILE:seh_frame_fixture>)
+  set_tests_properties(pe_no_seh_frames_table PROPERTIES LABELS static)
 
   set(OSKAVEL_TOOLCHAIN ${CMAKE_TOOLCHAIN_FILE})
   if(NOT IS_ABSOLUTE "${OSKAVEL_TOOLCHAIN}")

@@ -4,7 +4,8 @@ asks version.dll under Wine (GetFileVersionInfoW, VerQueryValueW) and the
 answers must be the build's version (X.Y.Z, or X.Y.Z-dev with the
 pre-release flag between releases) and the project's own strings.
 
-usage: version_info.py --bin DIR --prefix PREFIX --bits 32|64 --version VERSION EXE..."""
+usage: version_info.py --bin DIR --prefix PREFIX --bits 32|64 --version VERSION
+                       [--program oskavel|oskavel-table] EXE..."""
 import pathlib
 import sys
 
@@ -24,7 +25,7 @@ def quoted(text):
     )
 
 
-def expected_answers(build_version):
+def expected_answers(build_version, program):
     text = expected.numbers_text(build_version)
     answers = {
         "fixed.signature": f"0x{expected.SIGNATURE:08X}",
@@ -36,7 +37,7 @@ def expected_answers(build_version):
         "fixed.file_date": "0x0000000000000000",
         "translation": f"{expected.LANGUAGE:04X}{expected.CODE_PAGE:04X}",
     }
-    for name, value in expected.expected_strings(build_version).items():
+    for name, value in expected.expected_strings(build_version, program).items():
         answers["string." + name] = quoted(value)
     # A name the resource does not hold must read as absent, or the reader
     # would show anything it is asked for.
@@ -47,12 +48,13 @@ def expected_answers(build_version):
 def main():
     parser = wine_env.argument_parser()
     parser.add_argument("--version", required=True)
+    parser.add_argument("--program", choices=sorted(expected.PROGRAM_STRINGS), default="oskavel")
     parser.add_argument("exes", nargs="+")
     opts = parser.parse_args()
     wine_env.require_bits(opts.bits)
 
     reader = pathlib.Path(opts.bin) / "version_info_reader.exe"
-    wanted = expected_answers(opts.version)
+    wanted = expected_answers(opts.version, opts.program)
     names = [key[len("string.") :] for key in wanted if key.startswith("string.")]
     fail = wine_env.Failures()
     for exe in opts.exes:

@@ -1,0 +1,49 @@
+#include "table/recorded_time.h"
+
+namespace {
+
+constexpr std::uint64_t StepsPerSecond = 10000000;
+constexpr std::uint64_t SecondsPerDay = 86400;
+
+void AppendDigits(Bytes& out, std::uint64_t value, int width) {
+  char digits[20];
+  for (int at = width - 1; at >= 0; --at) {
+    digits[at] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(digits, static_cast<std::size_t>(width));
+}
+
+}  // namespace
+
+Bytes RecordedTime(std::uint64_t fileTime) {
+  const std::uint64_t seconds = fileTime / StepsPerSecond;
+  const std::uint64_t timeOfDay = seconds % SecondsPerDay;
+  // Days since 1601-01-01 to a civil date: 400-year eras of 146097 days,
+  // counted from 1600-03-01 so that the leap day ends each year.
+  const std::uint64_t days = seconds / SecondsPerDay + 306;  // 1600-03-01 to 1601-01-01
+  const std::uint64_t era = days / 146097;
+  const std::uint64_t dayOfEra = days % 146097;
+  const std::uint64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::uint64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::uint64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const std::uint64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+  const std::uint64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+  const std::uint64_t year = 1600 + era * 400 + yearOfEra + (month <= 2 ? 1 : 0);
+
+  Bytes out;
+  AppendDigits(out, year, year > 9999 ? 5 : 4);
+  out.push_back('-');
+  AppendDigits(out, month, 2);
+  out.push_back('-');
+  AppendDigits(out, day, 2);
+  out.push_back('T');
+  AppendDigits(out, timeOfDay / 3600, 2);
+  out.push_back(':');
+  AppendDigits(out, timeOfDay / 60 % 60, 2);
+  out.push_back(':');
+  AppendDigits(out, timeOfDay % 60, 2);
+  out.push_back('Z');
+  return out;
+}

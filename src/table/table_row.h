@@ -1,0 +1,16 @@
+#pragma once
+// A row the table takes, with what the share and the other rows add to it.
+
+#include <cstdint>
+
+#include "table/row_reader.h"
+#include "table/table_text.h"
+
+struct TableRow {
+  Text fileName;  // as the share lists it
+  Text computer;  // the file's name less ".txt": the name the table shows
+  std::uint64_t recorded;
+  Row row;
+  bool hasNewest;  // a row of its build has a patch level
+  DWORD newestPatchLevel;
+};

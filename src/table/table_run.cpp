@@ -1,0 +1,219 @@
+#include "table/table_run.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "table/computer_name.h"
+#include "table/csv_table.h"
+#include "table/patch_levels.h"
+#include "table/row_reader.h"
+#include "table/summary_words.h"
+#include "table/table_platform.h"
+#include "table/table_row.h"
+
+namespace {
+
+struct LeftOut {
+  Text fileName;
+  Text reason;
+};
+
+void AppendAscii(Text& out, const char* text) {
+  for (; *text != 0; ++text) out.push_back(static_cast<Char>(static_cast<unsigned char>(*text)));
+}
+
+void AppendDecimal(Text& out, DWORD value) {
+  Char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<Char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) out.push_back(digits[--count]);
+}
+
+Text Message(const char* text) {
+  Text line;
+  AppendAscii(line, "oskavel-table: ");
+  AppendAscii(line, text);
+  return line;
+}
+
+bool SameText(const Char* a, const char* b) {
+  for (; *a != 0 && static_cast<unsigned>(*a) == static_cast<unsigned char>(*b); ++a, ++b) {
+  }
+  return *a == 0 && *b == 0;
+}
+
+// A row file is any entry but a folder whose name ends in .txt, in any case.
+bool IsRowFile(const FolderEntry& entry) {
+  const Text& name = entry.name;
+  if (entry.isDirectory || name.size() < 4) return false;
+  const std::size_t at = name.size() - 4;
+  return name[at] == '.' && UpperCaseUnit(name[at + 1]) == 'T' &&
+         UpperCaseUnit(name[at + 2]) == 'X' && UpperCaseUnit(name[at + 3]) == 'T';
+}
+
+Text ReasonOf(const RowReading& reading) {
+  Text reason;
+  if (reading.refusal == Refusal::Word) {
+    AppendAscii(reason, "its ");
+    AppendAscii(reason, WordFieldName(reading.word));
+    AppendAscii(reason, " ");
+  }
+  AppendAscii(reason, ReasonText(reading.refusal));
+  return reason;
+}
+
+void PrintUsage() {
+  const char* const lines[] = {
+      "usage: oskavel-table SHARE TABLE",
+      "Writes the CSV file TABLE from the rows that inventory.cmd wrote to the folder SHARE,",
+      "one NAME.txt file per machine. A file that holds no row the inventory writes is left",
+      "out and named on standard error with the reason.",
+      "Exit status: 0 every row file taken; 1 the table written and some files left out;",
+      "2 no table written (the earlier TABLE stays as it was).",
+  };
+  for (const char* text : lines) {
+    Text line;
+    AppendAscii(line, text);
+    WriteOutputLine(line);
+  }
+}
+
+// Reads one row file: a row to take, or why it is left out.
+bool ReadRowFile(const Text& share, const FolderEntry& entry, const SummaryWords& words,
+                 TableRow& taken, Text& reason) {
+  taken.fileName = entry.name;
+  taken.computer = entry.name.substr(0, entry.name.size() - 4);
+  taken.recorded = entry.lastWrite;
+  if (!IsComputerName(taken.computer)) {
+    AppendAscii(reason, ReasonText(Refusal::NotComputerName));
+    return false;
+  }
+  unsigned char buffer[RowFileCap + 1];
+  const FileStart start = ReadFileStart(share, entry.name, buffer, sizeof buffer);
+  if (start.error != 0) {
+    AppendAscii(reason, ReasonText(Refusal::CannotBeRead));
+    AppendAscii(reason, " (system error ");
+    AppendDecimal(reason, start.error);
+    AppendAscii(reason, ")");
+    return false;
+  }
+  RowReading reading = ReadRow(buffer, start.count, taken.computer, words);
+  if (reading.refusal != Refusal::None) {
+    reason = ReasonOf(reading);
+    return false;
+  }
+  taken.row = std::move(reading.row);
+  return true;
+}
+
+// Rows of one computer together, the one recorded last first, then by the
+// file's name as written.
+bool ComesFirst(const TableRow& a, const TableRow& b) {
+  if (!SameComputerName(a.computer, b.computer)) return ComputerNameBefore(a.computer, b.computer);
+  if (a.recorded != b.recorded) return a.recorded > b.recorded;
+  return a.computer < b.computer;
+}
+
+// Keeps the first row of each computer; the others are left out, naming the
+// file whose row is taken.
+void KeepOneRowPerComputer(std::vector<TableRow>& rows, std::vector<LeftOut>& leftOut) {
+  std::vector<TableRow> kept;
+  kept.reserve(rows.size());
+  for (TableRow& row : rows) {
+    if (!kept.empty() && SameComputerName(kept.back().computer, row.computer)) {
+      LeftOut left{row.fileName, Text()};
+      AppendAscii(left.reason, "the same computer's row is in \"");
+      left.reason += kept.back().fileName;
+      AppendAscii(left.reason, kept.back().recorded > row.recorded
+                                   ? "\", recorded later"
+                                   : "\", recorded at the same time, whose name comes first");
+      leftOut.push_back(std::move(left));
+      continue;
+    }
+    kept.push_back(std::move(row));
+  }
+  rows.swap(kept);
+}
+
+void PrintLeftOut(std::vector<LeftOut>& leftOut) {
+  std::sort(leftOut.begin(), leftOut.end(), [](const LeftOut& a, const LeftOut& b) {
+    return ComputerNameBefore(a.fileName, b.fileName);
+  });
+  for (const LeftOut& left : leftOut) {
+    Text line = Message("left out \"");
+    line += left.fileName;
+    AppendAscii(line, "\": ");
+    line += left.reason;
+    WriteErrorLine(line);
+  }
+}
+
+}  // namespace
+
+int RunTable(int argc, const Char* const* argv) {
+  if (argc == 2 && SameText(argv[1], "/?")) {
+    PrintUsage();
+    return 0;
+  }
+  if (argc != 3 || argv[1][0] == 0 || argv[2][0] == 0) {
+    WriteErrorLine(Message("name the share and the table to write: oskavel-table SHARE TABLE"));
+    return 2;
+  }
+  const Text share(argv[1]);
+  const Text table(argv[2]);
+
+  std::vector<FolderEntry> entries;
+  const DWORD listError = ListFolder(share, entries);
+  if (listError != 0) {
+    Text line = Message("cannot list the share \"");
+    line += share;
+    AppendAscii(line, "\" (system error ");
+    AppendDecimal(line, listError);
+    AppendAscii(line, "); no table written");
+    WriteErrorLine(line);
+    return 2;
+  }
+
+  const SummaryWords words = CollectSummaryWords();
+  std::vector<TableRow> rows;
+  std::vector<LeftOut> leftOut;
+  std::size_t rowFiles = 0;
+  for (const FolderEntry& entry : entries) {
+    if (!IsRowFile(entry)) continue;
+    ++rowFiles;
+    TableRow row{};
+    Text reason;
+    if (ReadRowFile(share, entry, words, row, reason)) {
+      rows.push_back(std::move(row));
+    } else {
+      leftOut.push_back({entry.name, std::move(reason)});
+    }
+  }
+  std::sort(rows.begin(), rows.end(), ComesFirst);
+  KeepOneRowPerComputer(rows, leftOut);
+  MarkNewestPatchLevels(rows);
+  PrintLeftOut(leftOut);
+
+  const DWORD writeError = ReplaceTable(table, CsvTable(rows));
+  if (writeError != 0) {
+    Text line = Message("cannot write the table \"");
+    line += table;
+    AppendAscii(line, "\" (system error ");
+    AppendDecimal(line, writeError);
+    AppendAscii(line, "); the earlier table stays as it was");
+    WriteErrorLine(line);
+    return 2;
+  }
+  if (leftOut.empty()) return 0;
+  Text count = Message("");
+  AppendDecimal(count, static_cast<DWORD>(leftOut.size()));
+  AppendAscii(count, " of ");
+  AppendDecimal(count, static_cast<DWORD>(rowFiles));
+  AppendAscii(count, " row files left out of the table");
+  WriteErrorLine(count);
+  return 1;
+}

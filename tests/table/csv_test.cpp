@@ -1,0 +1,69 @@
+// The CSV file's cells and the time each row was recorded.
+#include <gtest/gtest.h>
+
+#include "table/csv_cell.h"
+#include "table/recorded_time.h"
+
+namespace {
+
+TEST(CsvCell, QuotesDoublesAndNeutralisesFormulas) {
+  const struct {
+    Text cell;
+    Bytes written;
+  } table[] = {
+      {u"PC1", R"("PC1")"},
+      {u"", R"("")"},
+      {u"say \"hi\"", R"("say ""hi""")"},
+      {u"=1+1", R"("'=1+1")"},
+      {u"+1", R"("'+1")"},
+      {u"-PC", R"("'-PC")"},
+      {u"@LAB", R"("'@LAB")"},
+      {u" =1", R"("' =1")"},
+      {u"\t\r\n@x", "\"'\t\r\n@x\""},
+      {u"\tx", "\"'\tx\""},
+      {u"\rx", "\"'\rx\""},
+      {u" \tx", "\" \tx\""},
+      {u"1-2", R"("1-2")"},
+      {u"%PATH% ;&calc", R"("%PATH% ;&calc")"},
+      {u"\u041F\u041A", "\"\xD0\x9F\xD0\x9A\""},
+      {u"\uFF21", "\"\xEF\xBC\xA1\""},
+  };
+  for (const auto& c : table) {
+    Bytes out;
+    AppendCell(out, c.cell);
+    EXPECT_EQ(out, c.written);
+    Bytes ascii;
+    bool isAscii = true;
+    for (const Char unit : c.cell) {
+      isAscii = isAscii && unit < 0x80;
+      ascii.push_back(static_cast<char>(unit));
+    }
+    if (!isAscii) continue;
+    Bytes fromBytes;
+    AppendCell(fromBytes, ascii);
+    EXPECT_EQ(fromBytes, c.written);
+  }
+}
+
+constexpr std::uint64_t Steps(std::uint64_t seconds) { return seconds * 10000000; }
+// Seconds from 1601-01-01 to 1970-01-01.
+constexpr std::uint64_t UnixEpoch = 11644473600;
+
+TEST(RecordedTime, UtcInIso8601) {
+  const struct {
+    std::uint64_t fileTime;
+    const char* written;
+  } cases[] = {
+      {0, "1601-01-01T00:00:00Z"},
+      {Steps(UnixEpoch), "1970-01-01T00:00:00Z"},
+      {Steps(UnixEpoch + 1797205800) + 9999999, "2026-12-13T23:50:00Z"},  // fraction dropped
+      {Steps(UnixEpoch + 951782400), "2000-02-29T00:00:00Z"},
+      {Steps(UnixEpoch + 951868799), "2000-02-29T23:59:59Z"},
+      {Steps(UnixEpoch + 4107542399), "2100-02-28T23:59:59Z"},
+      {Steps(UnixEpoch + 4107542400), "2100-03-01T00:00:00Z"},
+      {Steps(UnixEpoch + 253402300799), "9999-12-31T23:59:59Z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RecordedTime(c.fileTime), c.written) << c.fileTime;
+}
+
+}  // namespace
