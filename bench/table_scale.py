@@ -162,7 +162,9 @@ def main():
             before = shell_start(options.starts)
             program = middle(
                 [
-                    table_run([WINE, str(exe), windows(share), windows(table)], table, size, "the program")
+                    table_run(
+                        [WINE, str(exe), windows(share), windows(table)], table, size, "the program"
+                    )
                     for _ in range(options.runs)
                 ]
             )
