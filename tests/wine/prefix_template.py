@@ -5,7 +5,7 @@ boot (half a minute and more where 32-bit programs run under qemu).
 A template is made by scripts/make-prefix.sh and then never run in. It is
 made anew when it is missing, half made, or stale: Wine or the scripts that
 shape a prefix have changed since, or a file that copies share with it has
-changed. Its record (RECORD) says what it was made from and which files its
+changed; and once in each run that names itself in OSKAVEL_TEMPLATE_RUN. Its record (RECORD) says what it was made from and which files its
 copies share.
 
 A copy shares the template's program images (the PE files under
@@ -48,6 +48,9 @@ WINE_FILES = [
     "/usr/lib/wine/wineserver64",
 ]
 SHAPING_SCRIPTS = ["make-prefix.sh", "wine.sh", "wine-env.sh"]
+# A run that wants the templates made fresh once, whoever needs them first
+# (./test.sh names itself here), and kept for the rest of it.
+FRESH_FOR_RUN = "OSKAVEL_TEMPLATE_RUN"
 
 
 def file_state(path):
@@ -103,6 +106,9 @@ def why_stale(template, windows):
         return "not made"
     if record.get("stamp") != stamp(windows):
         return "made for another Wine, width or scripts"
+    run = os.environ.get(FRESH_FOR_RUN)
+    if run and record.get("run") != run:
+        return "made fresh once in each run of ./test.sh"
     changed = changed_shared_files(template)
     if changed:
         return f"{len(changed)} shared files changed since it was made, {changed[0]} first"
@@ -176,7 +182,7 @@ def make(template, windows, env):
         if status != 0:
             return False, words
         shared = {path: file_state(template / path) for path in program_images(template)}
-        record = {"stamp": stamp(windows), "shared": shared}
+        record = {"stamp": stamp(windows), "run": os.environ.get(FRESH_FOR_RUN), "shared": shared}
         (template / RECORD).write_text(json.dumps(record, indent=1) + "\n")
         return True, f"made anew ({reason})"
 
