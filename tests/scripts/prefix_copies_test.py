@@ -9,7 +9,9 @@
   that copies share with it was written into;
 - a test's copy has its Wine server ended and is removed however the test
   ends: at its exit, when it fails, and when it is told to stop (SIGTERM),
-  and kept (its server ended all the same) when asked to.
+  and kept (its server ended all the same) when asked to;
+- under CTest, a test that took no copy is stopped before Wine runs in the
+  template or a platform is set there.
 
 usage: prefix_copies_test.py"""
 import os
@@ -21,7 +23,12 @@ import tempfile
 import textwrap
 
 from support.failures import Failures
-from wine import prefix_template
+
+# The Wine tests' modules find each other by their folder, as when they run.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "wine"))
+import platforms  # noqa: E402
+import wine_env  # noqa: E402
+from wine import own_prefix, prefix_template  # noqa: E402
 
 # A made prefix as make-prefix.sh leaves it, in small.
 IMAGE = b"MZ" + b"\0" * 62
@@ -231,6 +238,38 @@ def check_endings(fail, scripts, template, folder):
     fail.check(done.stdout.strip() == str(template), f"by hand: worked in {done.stdout!r}")
 
 
+# (name, OSKAVEL_OWN_PREFIX set, the prefix used, whether it is refused)
+TEMPLATE_USE_CASES = [
+    ("a Wine run in the template under CTest", True, "template", True),
+    ("a platform set in the template under CTest", True, "platform", True),
+    ("a Wine run in the test's copy", True, "copy", False),
+    ("a Wine run in the template by hand", False, "template", False),
+]
+
+
+def check_template_use(fail, template, copy):
+    for name, under_ctest, use, refused in TEMPLATE_USE_CASES:
+        os.environ.pop(own_prefix.OWN_PREFIX, None)
+        if under_ctest:
+            os.environ[own_prefix.OWN_PREFIX] = str(copy)
+        try:
+            if use == "platform":
+                # Refused before set-platform.sh would start.
+                platforms.apply(template, 64, "win10")
+            else:
+                wine_env.environment(copy if use == "copy" else template)
+            stopped = ""
+        except SystemExit as stop:
+            stopped = str(stop)
+        except RuntimeError:
+            stopped = ""  # set-platform.sh ran and failed: not refused
+        fail.check(
+            stopped.startswith("FAIL") == refused,
+            f"{name}: {'refused' if stopped else 'let through'}",
+        )
+    os.environ.pop(own_prefix.OWN_PREFIX, None)
+
+
 def main():
     fail = Failures()
     with tempfile.TemporaryDirectory() as name:
@@ -240,6 +279,7 @@ def main():
         template = folder / "templates" / "windows64"
         check_staleness(fail, scripts, template)
         check_copy(fail, template, folder / "copy")
+        check_template_use(fail, template, folder / "copy")
         check_endings(fail, scripts, template, folder)
     return fail.report()
 

@@ -53,6 +53,17 @@ def remove_server_folder(prefix):
         shutil.rmtree(pathlib.Path(tempfile.gettempdir()) / name, ignore_errors=True)
 
 
+def refuse_template(prefix):
+    """Stops a test under CTest that is about to run Wine in a kept template
+    itself, having taken no copy (a script that parses its options without
+    wine_env.argument_parser): it would change what every later copy gets."""
+    if os.environ.get(OWN_PREFIX) and (pathlib.Path(prefix) / prefix_template.RECORD).exists():
+        raise SystemExit(
+            f"FAIL {prefix} is the kept prefix that the tests copy; a test works in its own "
+            "copy (wine_env.argument_parser, or own_prefix.take for a script of its own)"
+        )
+
+
 def take(template, environment):
     """The prefix the test is to work in: its own copy of TEMPLATE where
     CTest names one, else TEMPLATE itself. ENVIRONMENT(prefix) is the

@@ -30,6 +30,7 @@ def environment(prefix):
     """The environment of a Wine call on the prefix. What Wine is told
     beyond the prefix, wine.sh sets; a setting left in the caller's shell
     would change it, so none is passed on."""
+    own_prefix.refuse_template(prefix)
     env = {
         key: value
         for key, value in os.environ.items()
