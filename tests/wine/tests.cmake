@@ -95,7 +95,9 @@ if(OSKAVEL_WINE_TESTS)
             --bits ${OSKAVEL_BITS} --tier ${OSKAVEL_WINE_LABEL})
   oskavel_in_prefix(wine_recipes "" ${OSKAVEL_WINE_LABEL})
   # The recipe tests copy the recipes into the build folder, where one's copy
-  # would cut the file that the other's cmd.exe is reading.
+  # would cut the file that the other's cmd.exe is reading. COST here and
+  # below: the longest tests start first in a fresh build folder (after a
+  # run, CTest goes by the times it kept).
   set_tests_properties(wine_recipes PROPERTIES RESOURCE_LOCK recipes_in_build_dir COST 60)
   # The recipe files where admins run them: far from the current
   # folder, without the exe, against the registry's ServerLevels, UBR and
@@ -122,7 +124,7 @@ if(OSKAVEL_WINE_TESTS)
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/hostile/hostile.py wine ${OSKAVEL_PREFIX}
             $<TARGET_FILE:oskavel> --bits ${OSKAVEL_BITS})
   oskavel_in_prefix(wine_hostile "" ${OSKAVEL_WINE_LABEL})
-  set_tests_properties(wine_hostile PROPERTIES TIMEOUT 900 COST 45)
+  set_tests_properties(wine_hostile PROPERTIES TIMEOUT 900 COST 60)
   # The version resource read back through version.dll, as Windows tools do.
   add_test(NAME wine_version_info
     COMMAND ${PYTHON3} ${WINE_TESTS}/version_info.py --bin ${CMAKE_BINARY_DIR}
@@ -143,7 +145,7 @@ if(OSKAVEL_WINE_TESTS)
               --prefixes ${CMAKE_BINARY_DIR}/wine-prefixes/run_sh --template ${OSKAVEL_PREFIX}
               --platform-table ${OSKAVEL_PLATFORM_TABLE} --default win10)
     set_tests_properties(run_sh PROPERTIES LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77 TIMEOUT 900
-      FIXTURES_REQUIRED wine COST 55)
+      FIXTURES_REQUIRED wine COST 15)
   endif()
 
   # The product on a 32-bit Windows, in a 32-bit prefix: where the kernel
