@@ -60,8 +60,19 @@ MAKE_PREFIX = textwrap.dedent(
     cp -R "$here/layout/." "$prefix/"
     """
 )
-# A wineserver that notes each call: its flag and the prefix.
-WINESERVER = '#!/bin/sh\necho "$1 $WINEPREFIX" >>"$(dirname "$0")/SERVER"\n'
+# A wineserver that notes each call, its flag and the prefix, and starting
+# makes its folder in the temporary folder, named in the prefix, as
+# Debian's Wine does.
+WINESERVER = textwrap.dedent(
+    """\
+    #!/bin/sh
+    echo "$1 $WINEPREFIX" >>"$(dirname "$0")/SERVER"
+    if [ "$1" = -p ]; then
+      mkdir "$TMPDIR/wine-StandIn"
+      echo wine-StandIn >"$WINEPREFIX/wineserver"
+    fi
+    """
+)
 
 
 def stand_ins(folder):
@@ -203,7 +214,7 @@ def check_endings(fail, scripts, template, folder):
     for name, ending, keep, status, stays in ENDING_CASES:
         copy = folder / "copies" / name.replace(" ", "_")
         (scripts / "SERVER").unlink(missing_ok=True)
-        env = dict(os.environ, OSKAVEL_OWN_PREFIX=str(copy))
+        env = dict(os.environ, OSKAVEL_OWN_PREFIX=str(copy), TMPDIR=str(folder))
         env.pop("OSKAVEL_KEEP_PREFIX", None)
         if keep:
             env["OSKAVEL_KEEP_PREFIX"] = keep
@@ -226,6 +237,12 @@ def check_endings(fail, scripts, template, folder):
             f"{name}: server calls {calls}, expected it started and ended",
         )
         fail.check(copy.exists() == stays, f"{name}: copy {'gone' if stays else 'left'}")
+        server_folder = folder / "wine-StandIn"
+        fail.check(
+            server_folder.exists() == stays, f"{name}: the server's temporary folder kept or left"
+        )
+        if server_folder.exists():
+            server_folder.rmdir()
     # By hand, without a copy named: the test works in the prefix given.
     env = {k: v for k, v in os.environ.items() if k != "OSKAVEL_OWN_PREFIX"}
     done = subprocess.run(
@@ -274,6 +291,8 @@ def main():
     fail = Failures()
     with tempfile.TemporaryDirectory() as name:
         folder = pathlib.Path(name)
+        # The servers' temporary folders, removed with their prefixes, are here.
+        tempfile.tempdir = name
         scripts = stand_ins(folder)
         use_stand_ins(scripts)
         template = folder / "templates" / "windows64"

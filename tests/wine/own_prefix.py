@@ -12,11 +12,9 @@ runs again. OSKAVEL_KEEP_PREFIX=1 keeps the copy for a look afterwards."""
 import atexit
 import os
 import pathlib
-import re
 import shutil
 import signal
 import subprocess
-import tempfile
 
 from wine import prefix_template
 
@@ -36,21 +34,8 @@ def discard(copy, env, keep=False):
         return
     prefix_template.end_server(copy, env)
     if not keep:
-        remove_server_folder(copy)
+        prefix_template.remove_server_folder(copy)
         shutil.rmtree(copy, ignore_errors=True)
-
-
-def remove_server_folder(prefix):
-    """Removes the folder that Debian's Wine made in the temporary folder for
-    the prefix's server (the prefix's `wineserver` file names it), once the
-    server has ended: one is left behind for every prefix otherwise, and
-    every test makes a prefix."""
-    try:
-        name = (pathlib.Path(prefix) / "wineserver").read_text().strip()
-    except OSError:
-        return
-    if re.fullmatch(r"wine-[A-Za-z0-9]+", name):
-        shutil.rmtree(pathlib.Path(tempfile.gettempdir()) / name, ignore_errors=True)
 
 
 def refuse_template(prefix):

@@ -25,6 +25,7 @@ import hashlib
 import json
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import tempfile
@@ -151,6 +152,19 @@ def end_server(prefix, env):
         )
 
 
+def remove_server_folder(prefix):
+    """Removes the folder that Debian's Wine made in the temporary folder for
+    the prefix's server (the prefix's `wineserver` file names it), once the
+    server has ended: one is left behind for every prefix otherwise, and
+    every test makes a prefix."""
+    try:
+        name = (pathlib.Path(prefix) / "wineserver").read_text().strip()
+    except OSError:
+        return
+    if re.fullmatch(r"wine-[A-Za-z0-9]+", name):
+        shutil.rmtree(pathlib.Path(tempfile.gettempdir()) / name, ignore_errors=True)
+
+
 def make(template, windows, env):
     """Makes the template unless it is current; returns (made, words): made
     is None when it was kept, True when made anew, False when making it
@@ -162,6 +176,7 @@ def make(template, windows, env):
         template = pathlib.Path(template)
         if template.exists():
             end_server(template, env)
+            remove_server_folder(template)
             shutil.rmtree(template)
         make_env = dict(env, WINEPREFIX=str(template))
         if windows == 32:
