@@ -30,17 +30,20 @@ done
 scripts/build.sh all
 
 failed=0
+# Runs a tier's tests; status 1 when one failed.
 run_ctest() {
   local dir=$1; shift
-  local tier_start=$SECONDS
+  local tier_start=$SECONDS status=0
   echo "== $dir"
-  ctest --test-dir "build/$dir" --output-on-failure --no-tests=error "$@" || failed=1
-  # The Wine tiers collect each platform's summary line.
+  ctest --test-dir "build/$dir" --output-on-failure --no-tests=error "$@" || status=1
+  # The Wine tiers collect each platform's summary line, in the order
+  # their tests ended: sorted here, by width and name.
   if [ -s "build/$dir/platform-lines.txt" ]; then
     echo "-- summary line on each Windows platform:"
-    cat "build/$dir/platform-lines.txt"
+    LC_ALL=C sort "build/$dir/platform-lines.txt"
   fi
   echo "-- $dir took $((SECONDS - tier_start)) s"
+  return "$status"
 }
 
 start=$SECONDS
@@ -49,17 +52,38 @@ start=$SECONDS
 # scripts case after case over stand-ins (a Wine loader, binfmt_misc
 # folders, producers that pause); the program's own tests (label "program")
 # take a few seconds of it.
-run_ctest host -j"$(nproc)"
-run_ctest host-asan -j"$(nproc)"
-run_ctest fuzz -L fuzz
-run_ctest win64
+run_ctest host -j"$(nproc)" || failed=1
+run_ctest host-asan -j"$(nproc)" || failed=1
+# The Wine tests copy a prefix of each kind that is kept between runs; this
+# run makes them fresh, once (tests/wine/prefix_template.py). Fuzzing runs
+# on one core for a fixed time, and the prefixes are made on the other
+# meanwhile; its words follow theirs.
+OSKAVEL_TEMPLATE_RUN="test.sh $$ $(date +%s)"
+export OSKAVEL_TEMPLATE_RUN
+fuzz_log=build/fuzz-tier.log
+fuzz_status=0
+run_ctest fuzz -L fuzz >"$fuzz_log" 2>&1 &
+fuzzing=$!
+prefixes_start=$SECONDS
+echo "== Wine prefixes"
+templates=(win64 '^wine_prefix$')
+[ "$emulation" = ok ] && templates+=(win32 '^wine_prefix32$')
+for ((i = 0; i < ${#templates[@]}; i += 2)); do
+  ctest --test-dir "build/${templates[i]}" -R "${templates[i + 1]}" --output-on-failure || failed=1
+done
+echo "-- Wine prefixes took $((SECONDS - prefixes_start)) s"
+wait "$fuzzing" || fuzz_status=$?
+cat "$fuzz_log"
+[ "$fuzz_status" = 0 ] || failed=1
+# The Wine tiers' tests work each in a prefix of its own: side by side.
+run_ctest win64 -j"$(nproc)" || failed=1
 if [ "$emulation" = ok ]; then
-  run_ctest win32
+  run_ctest win32 -j"$(nproc)" || failed=1
   if [ "$windows32" != ok ]; then
     echo "!! 32-bit Windows platforms NOT RUN (their tests are skipped): $windows32_reason"
   fi
 else
-  run_ctest win32 -L static
+  run_ctest win32 -L static -j"$(nproc)" || failed=1
   echo "!! 32-bit tier NOT RUN: the shipped exe was not run under Wine."
   echo "!! Reason: $emulation_reason"
 fi

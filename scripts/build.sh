@@ -21,6 +21,8 @@ configure_and_build() {
 }
 
 mkdir -p build
+# The Wine tests' prefix templates, one folder for both Windows builds.
+templates=(-DOSKAVEL_PREFIX_TEMPLATES="$root/build/wine-templates")
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(all)
 for target in "${targets[@]}"; do
@@ -30,10 +32,10 @@ for target in "${targets[@]}"; do
     fuzz) configure_and_build fuzz -DCMAKE_CXX_COMPILER=clang++ -DOSKAVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug ;;
     win64) configure_and_build host -DCMAKE_BUILD_TYPE=Release
            configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
-             -DOSKAVEL_SIM="$root/build/host/oskavel-sim" ;;
+             -DOSKAVEL_SIM="$root/build/host/oskavel-sim" "${templates[@]}" ;;
     win32) configure_and_build host -DCMAKE_BUILD_TYPE=Release
            configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-             -DOSKAVEL_SIM="$root/build/host/oskavel-sim" ;;
+             -DOSKAVEL_SIM="$root/build/host/oskavel-sim" "${templates[@]}" ;;
     all) "$0" host asan fuzz win64 win32 ;;
     *) echo "build.sh: unknown target $target" >&2; exit 2 ;;
   esac

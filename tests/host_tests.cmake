@@ -119,6 +119,13 @@ add_test(NAME wine_start_again
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/starting_again_test.py)
 set_tests_properties(wine_start_again PROPERTIES LABELS host)
 
+# The Wine tests' prefixes: a copy shares only program images with the kept
+# template, the template is made anew when stale, and a test's copy and its
+# Wine server go however the test ends.
+add_test(NAME wine_prefix_copies
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/prefix_copies_test.py)
+set_tests_properties(wine_prefix_copies PROPERTIES LABELS host)
+
 # The build's version follows the changelog: X.Y.Z-dev while it lists
 # unreleased changes, X.Y.Z, its newest release, once it lists none.
 add_test(NAME changelog_version

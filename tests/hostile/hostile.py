@@ -10,8 +10,9 @@ the status it earns.
 usage: hostile.py host SIM
            the simulator, over scenarios that run normally and that stop
        hostile.py wine PREFIX EXE [--bits 32|64]
-           the Windows program under Wine, in an existing prefix, with the
-           answers Wine gives (every course earns 0 there)
+           the Windows program under Wine, in an existing prefix (under CTest
+           a copy of its own), with the answers Wine gives (every course
+           earns 0 there)
 """
 import fcntl
 import os
@@ -186,9 +187,10 @@ def host(sim):
 
 
 def wine(prefix, exe, bits):
-    from wine import wine_env  # only this mode needs Wine
+    from wine import own_prefix, wine_env  # only this mode needs Wine
 
     wine_env.require_bits(bits)
+    prefix = own_prefix.take(prefix, wine_env.environment)
     env = wine_env.environment(prefix)
     fail = Failures()
     count = 0

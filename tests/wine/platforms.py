@@ -59,6 +59,7 @@ def require_runnable(names):
 
 def apply(prefix, bits, name):
     """Makes the prefix pretend the platform; raises when that fails."""
+    wine_env.own_prefix.refuse_template(prefix)
     done = subprocess.run(
         [SET_PLATFORM, "apply", str(prefix), f"win{bits}", name],
         capture_output=True,

@@ -1,12 +1,18 @@
 #!/usr/bin/python3
-"""make PREFIX [BITS [WINDOWS]]: a fresh Wine prefix for this test run, for
-programs BITS wide, of a 64-bit Windows or with WINDOWS 32 of a 32-bit one;
-stop PREFIX: end its Wine server so nothing lingers after the tests."""
-import subprocess
+"""make TEMPLATE [BITS [WINDOWS]]: the prefix that the Wine tests take their
+copies of, for programs BITS wide, of a 64-bit Windows or with WINDOWS 32 of
+a 32-bit one: kept from an earlier run when it is current, else made anew
+(prefix_template.py);
+stop COPIES [TEMPLATE]: end the Wine server of every prefix left in the
+folder COPIES (by a test that was killed) and remove them; with
+TEMPLATE, fail when a file that the copies share with it has changed."""
+import pathlib
+import shutil
 import sys
-import tempfile
+import time
 
 import wine_env
+from wine import own_prefix, prefix_template
 
 
 def require_native_32bit():
@@ -16,48 +22,53 @@ def require_native_32bit():
     wine_env.skip_unless([str(wine_env.SCRIPTS / "runs-32bit-natively.sh")], 1)
 
 
+def make(template, bits, windows):
+    if bits is not None:
+        wine_env.require_bits(bits)
+    if windows == 32:
+        require_native_32bit()
+    started = time.monotonic()
+    template = pathlib.Path(template).resolve()
+    made, words = prefix_template.make(template, windows, wine_env.environment(template))
+    if made is False:
+        print(words, end="")
+        return 1
+    print(f"Wine prefix template {template}: {words}, {time.monotonic() - started:.1f} s")
+    return 0
+
+
+def stop(copies, template):
+    copies = pathlib.Path(copies)
+    left = sorted(copies.iterdir()) if copies.is_dir() else []
+    # A test's copy, or a folder of prefixes of a test that starts run.sh.
+    for registry in [*copies.glob("*/system.reg"), *copies.glob("*/*/system.reg")]:
+        own_prefix.discard(registry.parent, wine_env.environment(registry.parent), keep=True)
+    if not own_prefix.keeping():
+        for copy in left:
+            shutil.rmtree(copy, ignore_errors=True)
+    if left:
+        print(f"ended and removed {len(left)} prefixes left by tests: {[p.name for p in left]}")
+    if template is not None:
+        changed = prefix_template.changed_shared_files(template)
+        if changed:
+            print(
+                f"FAIL {len(changed)} files that the tests' prefixes share with {template} "
+                f"have changed (a test wrote into one): {changed[:5]}; the template is made "
+                "anew on the next run"
+            )
+            return 1
+    return 0
+
+
 def main():
     action, prefix = sys.argv[1], sys.argv[2]
-    if action == "make" and len(sys.argv) > 3:
-        wine_env.require_bits(int(sys.argv[3]))
-    env = wine_env.environment(prefix)
-    if action == "make" and sys.argv[4:] == ["32"]:
-        require_native_32bit()
-        env["WINEARCH"] = "win32"
     if action == "make":
-        # A fresh prefix for each test run, its first boot finished so that
-        # settings may change. What the script says goes to a file: a pipe
-        # could be held open by what lingers of Wine.
-        with tempfile.TemporaryFile() as said:
-            status = subprocess.run(
-                [str(wine_env.SCRIPTS / "make-prefix.sh"), "--fresh", prefix],
-                env=env,
-                timeout=600,
-                stdin=subprocess.DEVNULL,
-                stdout=said,
-                stderr=subprocess.STDOUT,
-            ).returncode
-            if status != 0:
-                said.seek(0)
-                print(said.read().decode("utf-8", "replace"), end="")
-                return 1
-        # One server for the whole run: otherwise each test pays for
-        # starting it anew (seconds per Wine call instead of a tenth).
-        # Its own output goes nowhere, so that no caller waits on a pipe
-        # that the lingering server holds open.
-        subprocess.run(
-            [wine_env.WINESERVER, "-p"],
-            env=env,
-            check=True,
-            timeout=60,
-            stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
-        print(f"Wine prefix ready: {prefix}")
-    elif action == "stop":
-        subprocess.run([wine_env.WINESERVER, "-k"], env=env, capture_output=True)
-    return 0
+        bits = int(sys.argv[3]) if len(sys.argv) > 3 else None
+        return make(prefix, bits, 32 if sys.argv[4:] == ["32"] else 64)
+    if action == "stop":
+        return stop(prefix, sys.argv[3] if len(sys.argv) > 3 else None)
+    print(__doc__, file=sys.stderr)
+    return 2
 
 
 if __name__ == "__main__":

@@ -7,12 +7,16 @@ none is named, and no OSKAVEL_WINDOWS is set: the course of a first
 ./run.sh. run.sh takes the build's own exe (OSKAVEL_EXE: it builds nothing,
 so the build folder that CTest runs in is left alone) and a folder of
 prefixes of its own (OSKAVEL_PREFIXES), made fresh: the first run makes its
-prefix as on first use. The prefix's Wine server is ended afterwards.
+prefix as on first use, or with --template the folder starts with a copy of
+that made prefix (run.sh makes its prefix with the same script, and its
+tests check that it does so on first use). The prefix's Wine server is
+ended afterwards.
 Skipped, saying why, where this machine cannot run them: the 32-bit exe
 anywhere (no 32-bit programs run, not even under emulation), and a 32-bit
 Windows where the kernel runs no 32-bit programs natively.
 
-usage: run_sh.py --exe EXE --prefixes DIR --platform-table GUIDE [--runs N] [--default] PLATFORM..."""
+usage: run_sh.py --exe EXE --prefixes DIR [--template PREFIX] --platform-table GUIDE [--runs N]
+                 [--default] PLATFORM..."""
 import argparse
 import os
 import pathlib
@@ -23,6 +27,7 @@ import sys
 import wine_env
 from e2e import platform_table_lines
 from prefix import require_native_32bit
+from wine import prefix_template
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
@@ -45,6 +50,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--prefixes", required=True)
+    parser.add_argument("--template", help="a made prefix of the platforms' width to start from")
     parser.add_argument("--platform-table", required=True)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--default", action="store_true")
@@ -52,13 +58,20 @@ def main():
     options = parser.parse_args()
     if options.default and len(options.platforms) != 1:
         parser.error("--default takes one platform")
-    if any(width(platform) == "32" for platform in options.platforms):
+    widths = {width(platform) for platform in options.platforms}
+    if options.template and len(widths) != 1:
+        parser.error("--template takes platforms of one width")
+    if "32" in widths:
         require_native_32bit()
     else:
         wine_env.require_bits(32)
     shown = platform_table_lines(options.platform_table)
     prefixes = pathlib.Path(options.prefixes).resolve()
     shutil.rmtree(prefixes, ignore_errors=True)
+    if options.template:
+        # run.sh's name for the prefix of a Windows of that width.
+        name = "run-prefix32" if widths == {"32"} else "run-prefix"
+        prefix_template.copy(options.template, prefixes / name)
     # The user's shell, without the settings that the tests give Wine.
     env = {
         key: value for key, value in os.environ.items() if not key.startswith(("WINE", "OSKAVEL_"))

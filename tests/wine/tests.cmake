@@ -10,8 +10,13 @@ else()
   set(OSKAVEL_WINE_LABEL wine64)
 endif()
 set(WINE_TESTS ${CMAKE_SOURCE_DIR}/tests/wine)
-set(OSKAVEL_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-set(OSKAVEL_PREFIX32 ${CMAKE_BINARY_DIR}/wineprefix32)
+# The prefixes the tests are given: templates, made once and kept between
+# runs, that each test takes a copy of (tests/wine/prefix_template.py). The
+# builds share them: scripts/build.sh names one folder for both.
+set(OSKAVEL_PREFIX_TEMPLATES ${CMAKE_BINARY_DIR}/wine-templates CACHE PATH
+  "Where the Wine tests keep the prefixes they copy")
+set(OSKAVEL_PREFIX ${OSKAVEL_PREFIX_TEMPLATES}/windows64)
+set(OSKAVEL_PREFIX32 ${OSKAVEL_PREFIX_TEMPLATES}/windows32)
 set(OSKAVEL_PLATFORM_LINES ${CMAKE_BINARY_DIR}/platform-lines.txt)
 # The developers' guide whose platform table shows each platform's line.
 set(OSKAVEL_PLATFORM_TABLE ${CMAKE_SOURCE_DIR}/docs/wine.md)
@@ -35,21 +40,27 @@ oskavel_platforms(OSKAVEL_PLATFORMS 64)
 oskavel_platforms(OSKAVEL_PLATFORMS32 32)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/platforms.txt)
 
-# The tests of one prefix: made first, switched from platform to platform,
-# its Wine server ended last. SUFFIX names its fixture, lock and tests.
+# The tests of one prefix: made first (or kept from an earlier run), each
+# test in a copy of its own, and last the Wine servers of copies that a
+# killed test left ended. SUFFIX names its fixture, copies and tests.
 function(oskavel_prefix_tests prefix windows label suffix)
   add_test(NAME wine_prefix${suffix}
     COMMAND ${PYTHON3} ${WINE_TESTS}/prefix.py make ${prefix} ${OSKAVEL_BITS} ${windows})
-  add_test(NAME wine_stop${suffix} COMMAND ${PYTHON3} ${WINE_TESTS}/prefix.py stop ${prefix})
+  add_test(NAME wine_stop${suffix}
+    COMMAND ${PYTHON3} ${WINE_TESTS}/prefix.py stop ${CMAKE_BINARY_DIR}/wine-prefixes${suffix} ${prefix})
   set_tests_properties(wine_prefix${suffix} PROPERTIES FIXTURES_SETUP wine${suffix} LABELS ${label}
     SKIP_RETURN_CODE 77)
   set_tests_properties(wine_stop${suffix} PROPERTIES FIXTURES_CLEANUP wine${suffix} LABELS ${label})
 endfunction()
 
-# A test that runs in a prefix: it needs it made, and it changes its settings.
+# A test that runs in a prefix: it needs it made, and works in a copy of its
+# own (own_prefix.py), with a Wine server of its own, so that the tests of a
+# tier run side by side.
 function(oskavel_in_prefix test suffix label)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine${suffix}
-    RESOURCE_LOCK wine_settings${suffix} LABELS ${label} SKIP_RETURN_CODE 77)
+    LABELS ${label} SKIP_RETURN_CODE 77)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    OSKAVEL_OWN_PREFIX=${CMAKE_BINARY_DIR}/wine-prefixes${suffix}/${test})
 endfunction()
 
 function(oskavel_e2e_tests prefix suffix label)
@@ -83,6 +94,11 @@ if(OSKAVEL_WINE_TESTS)
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS} --tier ${OSKAVEL_WINE_LABEL})
   oskavel_in_prefix(wine_recipes "" ${OSKAVEL_WINE_LABEL})
+  # The recipe tests copy the recipes into the build folder, where one's copy
+  # would cut the file that the other's cmd.exe is reading. COST here and
+  # below: the longest tests start first in a fresh build folder (after a
+  # run, CTest goes by the times it kept).
+  set_tests_properties(wine_recipes PROPERTIES RESOURCE_LOCK recipes_in_build_dir COST 60)
   # The recipe files where admins run them: far from the current
   # folder, without the exe, against the registry's ServerLevels, UBR and
   # version name, and across machines into one table, also into shares that
@@ -93,6 +109,7 @@ if(OSKAVEL_WINE_TESTS)
     COMMAND ${PYTHON3} ${WINE_TESTS}/admin_recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} win11-24h2)
   oskavel_in_prefix(wine_admin_recipes "" ${OSKAVEL_WINE_LABEL})
+  set_tests_properties(wine_admin_recipes PROPERTIES COST 60)
   # The inventory into a read-only and into a full share, each a small
   # filesystem the test mounts: skipped where this machine lets it mount none.
   foreach(kind read-only full)
@@ -107,7 +124,7 @@ if(OSKAVEL_WINE_TESTS)
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/hostile/hostile.py wine ${OSKAVEL_PREFIX}
             $<TARGET_FILE:oskavel> --bits ${OSKAVEL_BITS})
   oskavel_in_prefix(wine_hostile "" ${OSKAVEL_WINE_LABEL})
-  set_tests_properties(wine_hostile PROPERTIES TIMEOUT 900)
+  set_tests_properties(wine_hostile PROPERTIES TIMEOUT 900 COST 60)
   # The version resource read back through version.dll, as Windows tools do.
   add_test(NAME wine_version_info
     COMMAND ${PYTHON3} ${WINE_TESTS}/version_info.py --bin ${CMAKE_BINARY_DIR}
@@ -132,12 +149,14 @@ if(OSKAVEL_WINE_TESTS)
               --bits ${OSKAVEL_BITS} win10 $<TARGET_FILE:oskavel>)
     oskavel_in_prefix(wine_signed_exe "" ${OSKAVEL_WINE_LABEL})
     # A first ./run.sh as the README gives it: the shipped exe on the
-    # platform run.sh takes by default, under emulation too.
+    # platform run.sh takes by default, under emulation too. Its prefix is a
+    # copy of the tests' own, made by the same script as run.sh makes it.
     add_test(NAME run_sh
       COMMAND ${PYTHON3} ${WINE_TESTS}/run_sh.py --exe $<TARGET_FILE:oskavel>
-              --prefixes ${CMAKE_BINARY_DIR}/run-sh-default --platform-table ${OSKAVEL_PLATFORM_TABLE}
-              --default win10)
-    set_tests_properties(run_sh PROPERTIES LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77 TIMEOUT 900)
+              --prefixes ${CMAKE_BINARY_DIR}/wine-prefixes/run_sh --template ${OSKAVEL_PREFIX}
+              --platform-table ${OSKAVEL_PLATFORM_TABLE} --default win10)
+    set_tests_properties(run_sh PROPERTIES LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77 TIMEOUT 900
+      FIXTURES_REQUIRED wine COST 15)
   endif()
 
   # The product on a 32-bit Windows, in a 32-bit prefix: where the kernel
@@ -154,12 +173,14 @@ if(OSKAVEL_WINE_TESTS)
       COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX32}
               --bits 32 --tier windows32)
     oskavel_in_prefix(wine_recipes_x86 32 windows32)
+    set_tests_properties(wine_recipes_x86 PROPERTIES RESOURCE_LOCK recipes_in_build_dir)
     # ./run.sh itself, as a user runs it, in prefixes of its own.
     add_test(NAME run_sh_x86
       COMMAND ${PYTHON3} ${WINE_TESTS}/run_sh.py --exe $<TARGET_FILE:oskavel>
-              --prefixes ${CMAKE_BINARY_DIR}/run-sh-prefixes --platform-table ${OSKAVEL_PLATFORM_TABLE}
-              winxp win10-x86)
-    set_tests_properties(run_sh_x86 PROPERTIES LABELS windows32 SKIP_RETURN_CODE 77 TIMEOUT 900)
+              --prefixes ${CMAKE_BINARY_DIR}/wine-prefixes32/run_sh_x86 --template ${OSKAVEL_PREFIX32}
+              --platform-table ${OSKAVEL_PLATFORM_TABLE} winxp win10-x86)
+    set_tests_properties(run_sh_x86 PROPERTIES LABELS windows32 SKIP_RETURN_CODE 77 TIMEOUT 900
+      FIXTURES_REQUIRED wine32)
   endif()
 endif()
 
@@ -247,6 +268,7 @@ if(OSKAVEL_WINE_TESTS AND OSKAVEL_BITS EQUAL 64)
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipe_lines.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} --guide ${CMAKE_SOURCE_DIR}/guides/batch-files.md)
   oskavel_in_prefix(wine_recipe_lines "" ${OSKAVEL_WINE_LABEL})
+  set_tests_properties(wine_recipe_lines PROPERTIES COST 30)
   # Every recipe as shipped, started where admins start it, with the exe
   # beside it, above it or on the PATH, and a stand-in for each way of
   # giving no summary line: the table of answers and exit statuses.
@@ -254,4 +276,5 @@ if(OSKAVEL_WINE_TESTS AND OSKAVEL_BITS EQUAL 64)
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipe_cases.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS})
   oskavel_in_prefix(wine_recipe_cases "" ${OSKAVEL_WINE_LABEL})
+  set_tests_properties(wine_recipe_cases PROPERTIES COST 40)
 endif()

@@ -1,4 +1,4 @@
-"""How the tests start Wine: one prefix per test run, every run through
+"""How the tests start Wine: each test in a copy of the run's prefix, every run through
 scripts/wine.sh (which sets Wine's environment), and a run that fails shows
 what Wine said."""
 import argparse
@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 
+from wine import own_prefix
 from support.failures import Failures  # noqa: F401  (the Wine tests' failure list)
 
 SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
@@ -29,6 +30,7 @@ def environment(prefix):
     """The environment of a Wine call on the prefix. What Wine is told
     beyond the prefix, wine.sh sets; a setting left in the caller's shell
     would change it, so none is passed on."""
+    own_prefix.refuse_template(prefix)
     env = {
         key: value
         for key, value in os.environ.items()
@@ -159,10 +161,20 @@ def require_bits(bits):
         )
 
 
+class TestArguments(argparse.ArgumentParser):
+    """A Wine test's options; under CTest, its prefix is the test's own copy
+    of the one named (own_prefix.py)."""
+
+    def parse_args(self, args=None, namespace=None):
+        options = super().parse_args(args, namespace)
+        options.prefix = own_prefix.take(options.prefix, environment)
+        return options
+
+
 def argument_parser():
     """The options every Wine test takes: where the build's exes are, the
     prefix of this test run, and the width of the build's programs."""
-    parser = argparse.ArgumentParser()
+    parser = TestArguments()
     parser.add_argument("--bin", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--bits", type=int, choices=(32, 64), required=True)
