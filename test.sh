@@ -55,14 +55,14 @@ start=$SECONDS
 run_ctest host -j"$(nproc)" || failed=1
 run_ctest host-asan -j"$(nproc)" || failed=1
 # The Wine tests copy a prefix of each kind that is kept between runs; this
-# run makes them fresh, once (tests/wine/prefix_template.py). Fuzzing runs
-# on one core for a fixed time, and the prefixes are made on the other
-# meanwhile; its words follow theirs.
+# run makes them fresh, once (tests/wine/prefix_template.py). Each fuzzing
+# target runs on one core for a fixed time, the targets side by side, and
+# the prefixes are made meanwhile; its words follow theirs.
 OSKAVEL_TEMPLATE_RUN="test.sh $$ $(date +%s)"
 export OSKAVEL_TEMPLATE_RUN
 fuzz_log=build/fuzz-tier.log
 fuzz_status=0
-run_ctest fuzz -L fuzz >"$fuzz_log" 2>&1 &
+run_ctest fuzz -L fuzz -j"$(nproc)" >"$fuzz_log" 2>&1 &
 fuzzing=$!
 prefixes_start=$SECONDS
 echo "== Wine prefixes"
