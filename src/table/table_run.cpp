@@ -40,6 +40,17 @@ Text Message(const char* text) {
   return line;
 }
 
+// "oskavel-table: WHAT"PATH" (system error N); THEN"
+Text FailureLine(const char* what, const Text& path, DWORD error, const char* then) {
+  Text line = Message(what);
+  line += path;
+  AppendAscii(line, "\" (system error ");
+  AppendDecimal(line, error);
+  AppendAscii(line, "); ");
+  AppendAscii(line, then);
+  return line;
+}
+
 bool SameText(const Char* a, const char* b) {
   for (; *a != 0 && static_cast<unsigned>(*a) == static_cast<unsigned char>(*b); ++a, ++b) {
   }
@@ -110,6 +121,39 @@ bool ReadRowFile(const Text& share, const FolderEntry& entry, const SummaryWords
   return true;
 }
 
+// Threads that read the share's files side by side: each file costs the
+// system a few round trips (over a network, or to Wine's server), which
+// overlap. A handful is enough for both; the rules stay one thread's work
+// per file.
+constexpr std::size_t ReadingParts = 4;
+
+struct FileOutcome {
+  bool taken;
+  TableRow row;
+  Text reason;
+};
+
+struct ShareReading {
+  const Text& share;
+  const std::vector<const FolderEntry*>& files;
+  const SummaryWords& words;
+  std::vector<FileOutcome>& outcomes;
+  std::size_t parts;
+};
+
+// One part's files, a run of them in the listing's order; each outcome is
+// its file's own, so the parts share nothing they change.
+void ReadPart(void* context, std::size_t part) {
+  const ShareReading& reading = *static_cast<const ShareReading*>(context);
+  const std::size_t count = reading.files.size();
+  const std::size_t end = count * (part + 1) / reading.parts;
+  for (std::size_t at = count * part / reading.parts; at < end; ++at) {
+    FileOutcome& outcome = reading.outcomes[at];
+    outcome.taken =
+        ReadRowFile(reading.share, *reading.files[at], reading.words, outcome.row, outcome.reason);
+  }
+}
+
 // Rows of one computer together, the one recorded last first, then by the
 // file's name as written.
 bool ComesFirst(const TableRow& a, const TableRow& b) {
@@ -169,28 +213,28 @@ int RunTable(int argc, const Char* const* argv) {
   std::vector<FolderEntry> entries;
   const DWORD listError = ListFolder(share, entries);
   if (listError != 0) {
-    Text line = Message("cannot list the share \"");
-    line += share;
-    AppendAscii(line, "\" (system error ");
-    AppendDecimal(line, listError);
-    AppendAscii(line, "); no table written");
-    WriteErrorLine(line);
+    WriteErrorLine(FailureLine("cannot list the share \"", share, listError, "no table written"));
     return 2;
   }
 
   const SummaryWords words = CollectSummaryWords();
+  std::vector<const FolderEntry*> files;
+  for (const FolderEntry& entry : entries) {
+    if (IsRowFile(entry)) files.push_back(&entry);
+  }
+  std::vector<FileOutcome> outcomes(files.size());
+  const std::size_t parts = files.size() < ReadingParts ? 1 : ReadingParts;
+  ShareReading reading{share, files, words, outcomes, parts};
+  RunSideBySide(reading.parts, ReadPart, &reading);
+
   std::vector<TableRow> rows;
   std::vector<LeftOut> leftOut;
-  std::size_t rowFiles = 0;
-  for (const FolderEntry& entry : entries) {
-    if (!IsRowFile(entry)) continue;
-    ++rowFiles;
-    TableRow row{};
-    Text reason;
-    if (ReadRowFile(share, entry, words, row, reason)) {
-      rows.push_back(std::move(row));
+  for (std::size_t at = 0; at < files.size(); ++at) {
+    FileOutcome& outcome = outcomes[at];
+    if (outcome.taken) {
+      rows.push_back(std::move(outcome.row));
     } else {
-      leftOut.push_back({entry.name, std::move(reason)});
+      leftOut.push_back({files[at]->name, std::move(outcome.reason)});
     }
   }
   std::sort(rows.begin(), rows.end(), ComesFirst);
@@ -200,19 +244,15 @@ int RunTable(int argc, const Char* const* argv) {
 
   const DWORD writeError = ReplaceTable(table, CsvTable(rows));
   if (writeError != 0) {
-    Text line = Message("cannot write the table \"");
-    line += table;
-    AppendAscii(line, "\" (system error ");
-    AppendDecimal(line, writeError);
-    AppendAscii(line, "); the earlier table stays as it was");
-    WriteErrorLine(line);
+    WriteErrorLine(FailureLine("cannot write the table \"", table, writeError,
+                               "the earlier table stays as it was"));
     return 2;
   }
   if (leftOut.empty()) return 0;
   Text count = Message("");
   AppendDecimal(count, static_cast<DWORD>(leftOut.size()));
   AppendAscii(count, " of ");
-  AppendDecimal(count, static_cast<DWORD>(rowFiles));
+  AppendDecimal(count, static_cast<DWORD>(files.size()));
   AppendAscii(count, " row files left out of the table");
   WriteErrorLine(count);
   return 1;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,27 @@ TEST_F(TableRun, ReadsOnlyFilesNamedTxt) {
   EXPECT_EQ(folder_standin::FilesRead(), std::vector<Text>{Share + u"\\PC-A.TXT"});
   EXPECT_EQ(folder_standin::FoldersListed(), std::vector<Text>{Share});
   EXPECT_NE(Table().find("\"PC-A\""), std::string::npos);
+}
+
+// The files are read in parts side by side: whatever their number, each is
+// read once and each good one is a row.
+TEST_F(TableRun, ReadsEachFileOnceWhateverTheirNumber) {
+  for (const int count : {0, 1, 3, 4, 5, 7, 8, 9, 13, 100}) {
+    SCOPED_TRACE(count);
+    folder_standin::Reset();
+    std::vector<Text> expected;
+    for (int number = 0; number < count; ++number) {
+      const std::string name = "PC-" + std::to_string(number);
+      const Text wide(name.begin(), name.end());
+      Add(wide + u".txt", RowOf(name));
+      expected.push_back(Share + u"\\" + wide + u".txt");
+    }
+    Add(u"NOTES.md", "no row file");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(folder_standin::FilesRead(), expected);
+    const std::string table = Table();
+    EXPECT_EQ(static_cast<int>(std::count(table.begin(), table.end(), '\n')), count + 1);
+  }
 }
 
 // What the batch table did wrong, met by the program: every file is read
