@@ -59,6 +59,12 @@ CASES = [
     (["scripts/fresh-machine.sh"], {"OSKAVEL_FRESH_CACHE": ""}),
 ]
 
+# Other names of the root (a bare "/" is refused as no prefix at all) are
+# refused for being the root, not only for holding files that make-prefix.sh
+# did not make: its marker or log at / must not make / a folder to remove.
+NAMES_OF_THE_ROOT = {"//", "/tmp/.."}
+ROOT_REASON = "it is the filesystem's root"
+
 
 def scratch_tree(folder):
     """The scripts under test, Wine's loaders stand-ins that note any start."""
@@ -102,6 +108,8 @@ def check_refusals(folder, fail):
                 f"{command!r} {env}: status {done.returncode}, expected 2 and a reason; wrote "
                 f"{written}, removed {removed}, started {calls}:\n{done.stderr}"
             )
+        if command[-1] in NAMES_OF_THE_ROOT and ROOT_REASON not in done.stderr:
+            fail(f"{command!r}: refused without saying {ROOT_REASON!r}:\n{done.stderr}")
         if not was_at_root and at_root.exists():
             fail(f"{command!r}: wrote {at_root}")
             at_root.unlink()
