@@ -9,8 +9,10 @@ rem Parameters: SHARE, the folder to write to (default \\fileserver\oskavel$).
 rem Exit status: 0 the row is in place; 1 it could not be written, and the
 rem machine's earlier file stays as it was.
 SETLOCAL ENABLEEXTENSIONS
-set __SHARE=%~1
-IF "%__SHARE%"=="" set __SHARE=\\fileserver\oskavel$
+rem The share and the computer name go in quotes wherever they are set or
+rem named: Windows allows & ^ % ( ) in both.
+set "__SHARE=%~1"
+IF NOT DEFINED __SHARE set "__SHARE=\\fileserver\oskavel$"
 set __ALNUM=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789
 set __ROW=NONE
 call "%~dp0oskavel-line.cmd"
@@ -28,11 +30,12 @@ FOR /F "tokens=1,2,*" %%A in ('reg query "HKLM\Software\Microsoft\Windows NT\Cur
    IF "%%A"=="EditionID" set "__EDITION=%%C"
 )
 rem Only letters and digits are kept: the table takes nothing else there.
-rem Quotes go first, so that the check sees the value whole.
+rem Quotes go first, so that the check sees the value whole; eol=A, as
+rem patch-level.cmd has it.
 IF DEFINED __VERSION set "__VERSION=%__VERSION:"=%"
 IF DEFINED __EDITION set "__EDITION=%__EDITION:"=%"
-IF DEFINED __VERSION FOR /F "delims=%__ALNUM%" %%X in ("A%__VERSION%") do set __VERSION=
-IF DEFINED __EDITION FOR /F "delims=%__ALNUM%" %%X in ("A%__EDITION%") do set __EDITION=
+IF DEFINED __VERSION FOR /F "eol=A delims=%__ALNUM%" %%X in ("A%__VERSION%") do IF NOT "%%X"=="" set __VERSION=
+IF DEFINED __EDITION FOR /F "eol=A delims=%__ALNUM%" %%X in ("A%__EDITION%") do IF NOT "%%X"=="" set __EDITION=
 rem The date as this machine shows it, in any language, without what would
 rem break the CSV file or start a formula in a spreadsheet. The dot in
 rem front keeps the value defined while it is cut (cmd.exe reads a cut of
@@ -48,8 +51,8 @@ IF "%__DATE:~1,1%"=="-" set "__DATE=.%__DATE:~2%" & goto :date_start
 IF "%__DATE:~1,1%"=="@" set "__DATE=.%__DATE:~2%" & goto :date_start
 set "__DATE=%__DATE:~1%"
 set __LINE="%COMPUTERNAME%","%__DATE%",%__ROW%,"%__UBR%","%__VERSION%","%__EDITION%"
-set __NEW=%__SHARE%\%COMPUTERNAME%.new
-set __TXT=%__SHARE%\%COMPUTERNAME%.txt
+set "__NEW=%__SHARE%\%COMPUTERNAME%.new"
+set "__TXT=%__SHARE%\%COMPUTERNAME%.txt"
 set __TRIES=0
 rem The row goes to a name of its own first and replaces the machine's file
 rem only once it reads back whole, so a full or unwritable share never
@@ -93,8 +96,8 @@ IF DEFINED __FIRST set "__FIRST=%__FIRST:"=%"
 IF DEFINED __LAST set "__LAST=%__LAST:"=%"
 IF %__LINES%==2 IF "%__LAST%"=="END" IF "%__FIRST%"=="%__OWN%" goto :in_place
 IF %__TRIES% LSS 2 goto :write
-echo inventory: could not write the row of %COMPUTERNAME% to %__SHARE%>&2
+FOR /F "delims=" %%M in ("inventory: could not write the row of %COMPUTERNAME% to %__SHARE%") do >&2 echo %%M
 exit /b 1
 :in_place
-echo inventory: the row of %COMPUTERNAME% in %__SHARE% is in place, whole, as another run of it wrote it>&2
+FOR /F "delims=" %%M in ("inventory: the row of %COMPUTERNAME% in %__SHARE% is in place, whole, as another run of it wrote it") do >&2 echo %%M
 exit /b 0

@@ -24,6 +24,7 @@ IF NOT DEFINED __OSKAVEL (
    goto :no_line
 )
 set __LINES=0
+set __ALL=
 set __USAGE=
 set __EXTRA=
 set __MORE=
@@ -32,8 +33,8 @@ rem FOR /F reads standard output only: a last line of its own brings the
 rem run's exit status, which a stop or a program that could not start sets
 rem (Wine's cmd.exe runs the command after || and && either way, so these
 rem cannot tell). A line printed without its line end swallows that last
-rem line, and a run whose status is not read counts as failed. The words
-rem are compared inside the loop, where none of them is read as a command.
+rem line, and a run whose status is not read counts as failed. Inside the
+rem loop the words are only copied, where none of them is read as a command.
 FOR /F "tokens=1-13* usebackq" %%J in (`call "%__OSKAVEL%" /batch ^& call echo oskavel-line:status %%^^errorlevel%%`) do (
    IF "%%J"=="oskavel-line:status" (set "__STATUS=%%K") ELSE (
    set /a __LINES+=1
@@ -49,19 +50,36 @@ FOR /F "tokens=1-13* usebackq" %%J in (`call "%__OSKAVEL%" /batch ^& call echo o
    set "__PURPOSE.DETAIL=%%S"
    set "__NAT_ED=%%T"
    set "__UITYPE=%%U"
+   set "__ALL=%%J%%K%%L%%M%%N%%O%%P%%Q%%R%%S%%T%%U"
    set "__EXTRA=%%V"
    set "__MORE=%%W"
    IF "%%J"=="Usage:" set __USAGE=yes
    )
 )
+rem Every word the program prints is letters, digits and _; a word with any
+rem other character would be read as a command where a recipe uses it, so
+rem such a line is no summary line, and its words are not looked at again.
+rem The line is whole letters and digits when its characters are all
+rem delimiters; eol=A keeps cmd.exe from skipping a line whose first other
+rem character is ; (its default eol), as it can never start a token; Wine's
+rem cmd.exe, given an eol, runs the loop once with no token at all.
+rem (Wine's cmd.exe takes no delims in a FOR inside a loop.)
+set __ODD=
+IF DEFINED __ALL set "__ALL=%__ALL:"=#%"
+IF DEFINED __ALL FOR /F "eol=A delims=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_" %%X in ("A%__ALL%") do IF NOT "%%X"=="" set __ODD=yes
+rem The last reason that holds is the one given: the first ones say least.
+IF DEFINED __ODD (
+   set "__WHY=its words hold other characters than letters, digits and _"
+   goto :count_words
+)
 rem Digits alone where the line has numbers, so that a recipe may compare
-rem them as numbers. (Wine's cmd.exe takes no delims in a FOR inside a loop.)
+rem them as numbers.
 set __NUMBERS=yes
 FOR /F "tokens=1,2 delims=0123456789" %%X in ("A%__VER.MAJOR%%__VER.MINOR%%__VER.BUILD%%__VSP.MAJOR%%__VSP.MINOR%") do IF NOT "%%X%%Y"=="A" set __NUMBERS=no
-rem The last reason that holds is the one given: the first ones say least.
 IF "%__NUMBERS%"=="no" set "__WHY=its version words are not numbers"
 IF NOT "%__SP%"=="SP" set "__WHY=its 7th word is not SP"
 IF "%__UITYPE%"=="" set "__WHY=fewer than 12 words"
+:count_words
 IF DEFINED __EXTRA set "__WHY=13 words"
 IF DEFINED __MORE set "__WHY=more than 13 words"
 IF %__LINES% GTR 1 set "__WHY=%__LINES% lines instead of one"

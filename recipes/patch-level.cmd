@@ -27,11 +27,14 @@ FOR /F "tokens=1,2,*" %%A in ('reg query "HKLM\Software\Microsoft\Windows NT\Cur
 IF NOT DEFINED __NAME set "__NAME=%__RELEASE%"
 rem The name is shown only when it is letters and digits: what the registry
 rem holds is written by others and must not reach the command line. Its
-rem quotes go first, so that the check below sees it whole.
+rem quotes go first, so that the check below sees it whole. eol=A: a
+rem line whose first character after the letters and digits is ; (the
+rem default eol) would be skipped as a comment and the value kept. (Wine's
+rem cmd.exe, given an eol, runs the loop once with no token at all.)
 IF DEFINED __NAME set "__NAME=%__NAME:"=%"
-IF DEFINED __NAME FOR /F "delims=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789" %%X in ("A%__NAME%") do set __NAME=
+IF DEFINED __NAME FOR /F "eol=A delims=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789" %%X in ("A%__NAME%") do IF NOT "%%X"=="" set __NAME=
 IF NOT DEFINED __NAME set __NAME=no version name
-set __SHOWN=%__VER%.%__UBR% (%__NAME%)
-IF NOT DEFINED __UBR set __SHOWN=%__VER% (%__NAME%; no patch level)
+set "__SHOWN=%__VER%.%__UBR% (%__NAME%)"
+IF NOT DEFINED __UBR set "__SHOWN=%__VER% (%__NAME%; no patch level)"
 echo Version: %__SHOWN%
 exit /b 0

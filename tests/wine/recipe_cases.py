@@ -50,6 +50,17 @@ CASES = {
     "line, status 1": ("beside", WINDOWS_11, 1),
     "no line end": ("beside", WINDOWS_11[:-2], 0),
     "letters for numbers": ("beside", b"WKS AMD64 NT 1O 0 26100 SP 0 0 PRO _ F\r\n", 0),
+    "two lines": ("beside", WINDOWS_11 + WINDOWS_11, 0),
+    "7th word not SP": ("beside", b"WKS AMD64 NT 10 0 26100 XP 0 0 PRO _ F\r\n", 0),
+    "eleven words": ("beside", b"WKS AMD64 NT 10 0 26100 SP 0 0 PRO _\r\n", 0),
+    "fourteen words": ("beside", b"WKS Not recognized NT 10 0 19045 SP 0 0 PRO _ F X\r\n", 0),
+    "ampersand in a word": (
+        "beside",
+        b"WKS AMD64 NT 10 0 26100 SP 0 0 PRO _ F&echo.INJECTED\r\n",
+        0,
+    ),
+    "quote in a word": ("beside", b'WKS AMD64 NT 10 0 26100 SP 0 0 PRO _ "\r\n', 0),
+    "UNK on build 26100": ("beside", b"UNK AMD64 NT 10 0 26100 SP 0 0 UNK UNK UNK\r\n", 0),
     "Itanium": ("beside", b"SVR ia64 NT 5 2 3790 SP 2 0 SVR_ENT _ F\r\n", 0),
     "32-bit Windows 10": ("beside", b"WKS x86 NT 10 0 19045 SP 0 0 PRO _ F\r\n", 0),
     "unknown words": ("beside", b"UNK Unknown NT 10 0 19045 SP 0 0 UNK UNK UNK\r\n", 0),
@@ -66,6 +77,12 @@ WHY = {
     "line, status 1": "a stop message",
     "no line end": "its last line has no line end",
     "letters for numbers": "its version words are not numbers",
+    "two lines": "2 lines instead of one",
+    "7th word not SP": "its 7th word is not SP",
+    "eleven words": "fewer than 12 words",
+    "fourteen words": "more than 13 words",
+    "ampersand in a word": "its words hold other characters than letters, digits and _",
+    "quote in a word": "its words hold other characters than letters, digits and _",
 }
 
 PATCH = "Version: 10.0.26100 (no version name; no patch level)"
@@ -179,6 +196,75 @@ EXPECTED = {
         "patch-level": (2, "Version: unknown"),
         "in-a-batch-file": (1, ""),
     },
+    "two lines": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, 2 lines instead of one"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "7th word not SP": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, its 7th word is not SP"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "eleven words": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, fewer than 12 words"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "fourteen words": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (1, "Summary line: no, more than 13 words"),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "ampersand in a word": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (
+            1,
+            "Summary line: no, its words hold other characters than letters, digits and _",
+        ),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "quote in a word": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (2, "64-bit Windows: unknown"),
+        "vista": (2, "Vista or later: unknown"),
+        "summary-line": (
+            1,
+            "Summary line: no, its words hold other characters than letters, digits and _",
+        ),
+        "patch-level": (2, "Version: unknown"),
+        "in-a-batch-file": (1, ""),
+    },
+    "UNK on build 26100": {
+        "windows-11": (2, "Windows 11 or later: unknown"),
+        "role": (2, "Role: unknown"),
+        "64-bit": (0, "64-bit Windows: yes"),
+        "vista": (0, "Vista or later: yes"),
+        "summary-line": (0, "Summary line: yes"),
+        "patch-level": (0, PATCH),
+        "in-a-batch-file": (0, "Windows 10 or later"),
+    },
     "Itanium": {
         "windows-11": (1, "Windows 11 or later: no"),
         "role": (0, "Role: server"),
@@ -214,12 +300,37 @@ RECIPES = sorted(EXPECTED["exe beside"])
 INVENTORY = [
     (
         "exe beside",
+        "PC-CASE",
         'Sun "12/13/2026"',
         b'"PC-CASE","Sun 12/13/2026",WKS,AMD64,NT,10,0,26100,SP,0,0,PRO,_,F,"","",""\r\n',
     ),
-    ("thirteen words", "Sun 12/13/2026", b'"PC-CASE","Sun 12/13/2026",NONE,"","",""\r\n'),
-    ("stop, status 1", '"', b'"PC-CASE","",NONE,"","",""\r\n'),
-    ("no exe", '="-@', b'"PC-CASE","",NONE,"","",""\r\n'),
+    (
+        "thirteen words",
+        "PC-CASE",
+        "Sun 12/13/2026",
+        b'"PC-CASE","Sun 12/13/2026",NONE,"","",""\r\n',
+    ),
+    ("stop, status 1", "PC-CASE", '"', b'"PC-CASE","",NONE,"","",""\r\n'),
+    ("no exe", "PC-CASE", '="-@', b'"PC-CASE","",NONE,"","",""\r\n'),
+    (
+        "ampersand in a word",
+        "PC-CASE",
+        "Sun 12/13/2026",
+        b'"PC-CASE","Sun 12/13/2026",NONE,"","",""\r\n',
+    ),
+    # Windows allows ^ and & in a computer name.
+    (
+        "exe beside",
+        "CAR^X",
+        "Sun 12/13/2026",
+        b'"CAR^X","Sun 12/13/2026",WKS,AMD64,NT,10,0,26100,SP,0,0,PRO,_,F,"","",""\r\n',
+    ),
+    (
+        "exe beside",
+        "AMP&X",
+        "Sun 12/13/2026",
+        b'"AMP&X","Sun 12/13/2026",WKS,AMD64,NT,10,0,26100,SP,0,0,PRO,_,F,"","",""\r\n',
+    ),
 ]
 # Pairs of runs of one machine's inventory started at the same moment.
 PAIRS = 10
@@ -326,21 +437,22 @@ def print_table(got):
 
 
 def check_inventory(fail, options, base, names, recipes_from):
-    """The inventory's row for the thirteen-word line, a stop and no exe
-    (NONE), and with quotes in %DATE%; each run ends by itself (a run that
+    """The inventory's row for the thirteen-word line, a stop, no exe and a
+    word holding & (NONE), with quotes in %DATE%, and for computer names
+    holding ^ and &; each run ends by itself (a run that
     hangs fails the whole test by its timeout)."""
     share = base / "share"
     lines, order = [], []
-    for index, (case, date, _) in enumerate(INVENTORY):
+    for index, (case, computer, date, _) in enumerate(INVENTORY):
         folder, on_path = lay_out(base, case, names, recipes_from)
         case_share = share / str(index)
         case_share.mkdir(parents=True, exist_ok=True)
-        setup = ["setlocal", "set COMPUTERNAME=PC-CASE", f'set "DATE={date}"']
+        setup = ["setlocal", f'set "COMPUTERNAME={computer}"', f'set "DATE={date}"']
         run = recipe_run(folder / "inventory.cmd", f'"{wine_env.windows_path(case_share)}"')
         lines += with_path(on_path, setup + run + ["endlocal"])
-        order.append(case_share / "PC-CASE.txt")
+        order.append(case_share / f"{computer}.txt")
     status, runs = run_driver(options, base, lines)
-    for (case, date, row), written, run in zip(INVENTORY, order, runs):
+    for (case, _, date, row), written, run in zip(INVENTORY, order, runs):
         content = written.read_bytes() if written.exists() else None
         fail.check(
             run == (0, "") and content == row,
