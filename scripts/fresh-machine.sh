@@ -87,12 +87,24 @@ child=
 current=
 # Whatever ends the run, the copy goes and the log stays. Killing unshare
 # kills its child, the pid namespace's first process, and with it every
-# process inside; the mounts went with the namespace.
+# process inside; the mounts went with the namespace. That happens after
+# unshare has gone: the first process ends only once every process inside
+# has, so the run waits for that (a few seconds at most), or a process of
+# the run may still be there when the script has ended.
 finish() {
+  local first=
   if [ -n "$child" ]; then
+    first=$(cat "/proc/$child/task/$child/children" 2>/dev/null || true)
     kill -KILL "$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
   fi
+  for pid in $first; do
+    for ((tries = 0; tries < 100; tries++)); do
+      state=$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$pid/status" 2>/dev/null) || break
+      case "$state" in '' | Z) break ;; esac
+      sleep 0.1
+    done
+  done
   rm -rf "$run"
 }
 trap finish EXIT
