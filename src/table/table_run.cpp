@@ -159,7 +159,7 @@ void ReadPart(void* context, std::size_t part) {
 bool ComesFirst(const TableRow& a, const TableRow& b) {
   if (!SameComputerName(a.computer, b.computer)) return ComputerNameBefore(a.computer, b.computer);
   if (a.recorded != b.recorded) return a.recorded > b.recorded;
-  return a.computer < b.computer;
+  return a.fileName < b.fileName;
 }
 
 // Keeps the first row of each computer; the others are left out, naming the

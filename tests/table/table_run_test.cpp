@@ -210,29 +210,42 @@ TEST_F(TableRun, FullWidthNameIsAnotherMachine) {
 }
 
 // A share that tells names apart by case can hold two files of one
-// computer: the one recorded last is its row.
+// computer: the one recorded last is its row. Which is kept never depends on
+// the order the share lists them in.
 TEST_F(TableRun, KeepsOneRowPerComputer) {
   const struct {
     const char* label;
-    std::uint64_t upperTime;
-    std::uint64_t lowerTime;
+    Text firstName;
+    std::uint64_t firstTime;
+    Text secondName;
+    std::uint64_t secondTime;
     const char* kept;
     const char* message;
   } cases[] = {
-      {"the lower-case one later", Morning, Morning + Second, "\"pc-a\"",
+      {"the lower-case one later", u"PC-A.txt", Morning, u"pc-a.txt", Morning + Second, "\"pc-a\"",
        "oskavel-table: left out \"PC-A.txt\": the same computer's row is in \"pc-a.txt\", "
        "recorded later"},
-      {"the upper-case one later", Morning + Second, Morning, "\"PC-A\"",
+      {"the upper-case one later", u"PC-A.txt", Morning + Second, u"pc-a.txt", Morning, "\"PC-A\"",
        "oskavel-table: left out \"pc-a.txt\": the same computer's row is in \"PC-A.txt\", "
        "recorded later"},
-      {"both at once", Morning, Morning, "\"PC-A\"",
+      {"both at once", u"PC-A.txt", Morning, u"pc-a.txt", Morning, "\"PC-A\"",
        "oskavel-table: left out \"pc-a.txt\": the same computer's row is in \"PC-A.txt\", "
+       "recorded at the same time, whose name comes first"},
+      {"both at once, one name, listed lower-case ending first", u"PC1.txt", Morning, u"PC1.TXT",
+       Morning, "\"PC1\"",
+       "oskavel-table: left out \"PC1.txt\": the same computer's row is in \"PC1.TXT\", "
+       "recorded at the same time, whose name comes first"},
+      {"both at once, one name, listed upper-case ending first", u"PC1.TXT", Morning, u"PC1.txt",
+       Morning, "\"PC1\"",
+       "oskavel-table: left out \"PC1.txt\": the same computer's row is in \"PC1.TXT\", "
        "recorded at the same time, whose name comes first"},
   };
   for (const auto& c : cases) {
     folder_standin::Reset();
-    Add(u"PC-A.txt", RowOf("PC-A"), c.upperTime);
-    Add(u"pc-a.txt", RowOf("PC-A"), c.lowerTime);
+    const Text firstComputer = c.firstName.substr(0, c.firstName.size() - 4);
+    const Text secondComputer = c.secondName.substr(0, c.secondName.size() - 4);
+    Add(c.firstName, RowOf(Utf8(firstComputer)), c.firstTime);
+    Add(c.secondName, RowOf(Utf8(secondComputer)), c.secondTime);
     EXPECT_EQ(Run(), 1) << c.label;
     const std::string table = Table();
     EXPECT_EQ(table.find("\r\n\""), table.rfind("\r\n\"")) << c.label << ": one row";
