@@ -3,8 +3,9 @@
 // read it: in quotes, a quote inside doubled. A cell that a spreadsheet
 // could run as a formula starts with ' instead: shown as text, and still the
 // machine's value after the '. That is a cell whose first character after
-// blanks, tabs and line ends is = + - or @, or which starts with a tab or a
-// CR (OWASP's "CSV Injection"). One rule for every cell, so a machine named
+// blanks (spaces, no-break spaces, tabs, vertical tabs, form feeds and line
+// ends) is = + - or @, or which starts with a tab or a CR (OWASP's "CSV
+// Injection"). One rule for every cell, so a machine named
 // -PC or @LAB keeps its row.
 
 #include "table/table_text.h"

@@ -93,11 +93,14 @@ void PrintUsage() {
   }
 }
 
+// A row file's computer: its name less ".txt".
+Text ComputerOf(const FolderEntry& entry) { return entry.name.substr(0, entry.name.size() - 4); }
+
 // Reads one row file: a row to take, or why it is left out.
 bool ReadRowFile(const Text& share, const FolderEntry& entry, const SummaryWords& words,
                  TableRow& taken, Text& reason) {
   taken.fileName = entry.name;
-  taken.computer = entry.name.substr(0, entry.name.size() - 4);
+  taken.computer = ComputerOf(entry);
   taken.recorded = entry.lastWrite;
   if (!IsComputerName(taken.computer)) {
     AppendAscii(reason, ReasonText(Refusal::NotComputerName));
@@ -128,6 +131,7 @@ bool ReadRowFile(const Text& share, const FolderEntry& entry, const SummaryWords
 constexpr std::size_t ReadingParts = 4;
 
 struct FileOutcome {
+  bool decided;  // left out before reading, its reason already given
   bool taken;
   TableRow row;
   Text reason;
@@ -149,38 +153,53 @@ void ReadPart(void* context, std::size_t part) {
   const std::size_t end = count * (part + 1) / reading.parts;
   for (std::size_t at = count * part / reading.parts; at < end; ++at) {
     FileOutcome& outcome = reading.outcomes[at];
+    if (outcome.decided) continue;
     outcome.taken =
         ReadRowFile(reading.share, *reading.files[at], reading.words, outcome.row, outcome.reason);
   }
 }
 
-// Rows of one computer together, the one recorded last first, then by the
-// file's name as written.
-bool ComesFirst(const TableRow& a, const TableRow& b) {
-  if (!SameComputerName(a.computer, b.computer)) return ComputerNameBefore(a.computer, b.computer);
-  if (a.recorded != b.recorded) return a.recorded > b.recorded;
-  return a.computer < b.computer;
-}
-
-// Keeps the first row of each computer; the others are left out, naming the
-// file whose row is taken.
-void KeepOneRowPerComputer(std::vector<TableRow>& rows, std::vector<LeftOut>& leftOut) {
-  std::vector<TableRow> kept;
-  kept.reserve(rows.size());
-  for (TableRow& row : rows) {
-    if (!kept.empty() && SameComputerName(kept.back().computer, row.computer)) {
-      LeftOut left{row.fileName, Text()};
-      AppendAscii(left.reason, "the same computer's row is in \"");
-      left.reason += kept.back().fileName;
-      AppendAscii(left.reason, kept.back().recorded > row.recorded
-                                   ? "\", recorded later"
-                                   : "\", recorded at the same time, whose name comes first");
-      leftOut.push_back(std::move(left));
-      continue;
-    }
-    kept.push_back(std::move(row));
+// A share that tells names apart by case can hold PC-A.txt and pc-a.txt, and
+// any machine may write the one that is not its own: whichever were taken,
+// it could be the other machine's row under PC-A's name. So a computer with
+// more than one file gets no row, and each of its files names the others, for
+// the administrator to remove the wrong one. Files whose name is no computer
+// name are left out for that alone.
+void LeaveOutSharedComputerNames(const std::vector<const FolderEntry*>& files,
+                                 std::vector<FileOutcome>& outcomes) {
+  std::vector<std::size_t> order;
+  for (std::size_t at = 0; at < files.size(); ++at) {
+    if (IsComputerName(ComputerOf(*files[at]))) order.push_back(at);
   }
-  rows.swap(kept);
+  // Ordered by the whole name, so the files of one computer lie together and
+  // the names each message gives come in the same order on every run.
+  std::sort(order.begin(), order.end(), [&files](std::size_t a, std::size_t b) {
+    return ComputerNameBefore(files[a]->name, files[b]->name);
+  });
+  for (std::size_t start = 0; start < order.size();) {
+    std::size_t end = start + 1;
+    while (end < order.size() &&
+           SameComputerName(ComputerOf(*files[order[start]]), ComputerOf(*files[order[end]]))) {
+      ++end;
+    }
+    for (std::size_t at = start; end - start > 1 && at < end; ++at) {
+      FileOutcome& outcome = outcomes[order[at]];
+      outcome.decided = true;
+      AppendAscii(outcome.reason, end - start == 2
+                                      ? "another file is named for the same computer: "
+                                      : "other files are named for the same computer: ");
+      const char* separator = "";
+      for (std::size_t other = start; other < end; ++other) {
+        if (other == at) continue;
+        AppendAscii(outcome.reason, separator);
+        AppendAscii(outcome.reason, "\"");
+        outcome.reason += files[order[other]]->name;
+        AppendAscii(outcome.reason, "\"");
+        separator = ", ";
+      }
+    }
+    start = end;
+  }
 }
 
 void PrintLeftOut(std::vector<LeftOut>& leftOut) {
@@ -223,6 +242,7 @@ int RunTable(int argc, const Char* const* argv) {
     if (IsRowFile(entry)) files.push_back(&entry);
   }
   std::vector<FileOutcome> outcomes(files.size());
+  LeaveOutSharedComputerNames(files, outcomes);
   const std::size_t parts = files.size() < ReadingParts ? 1 : ReadingParts;
   ShareReading reading{share, files, words, outcomes, parts};
   RunSideBySide(reading.parts, ReadPart, &reading);
@@ -237,8 +257,9 @@ int RunTable(int argc, const Char* const* argv) {
       leftOut.push_back({files[at]->name, std::move(outcome.reason)});
     }
   }
-  std::sort(rows.begin(), rows.end(), ComesFirst);
-  KeepOneRowPerComputer(rows, leftOut);
+  std::sort(rows.begin(), rows.end(), [](const TableRow& a, const TableRow& b) {
+    return ComputerNameBefore(a.computer, b.computer);
+  });
   MarkNewestPatchLevels(rows);
   PrintLeftOut(leftOut);
 

@@ -15,6 +15,44 @@ Text Joined(const Text& folder, const Text& name) {
   return path + name;
 }
 
+bool StartsWith(const Text& text, const wchar_t* start) {
+  const std::size_t length = std::wcslen(start);
+  return text.size() >= length && text.compare(0, length, start) == 0;
+}
+
+// The folder in the form whose names the system takes as they are. A plain
+// path hands its last name to the rules of DOS: on Windows before 11, a row
+// file named CON.txt, NUL.txt, AUX.txt, PRN.txt, COM1.txt or LPT1.txt in a
+// folder reached by a drive letter opens that device, and CON waits for the
+// keyboard, so a scheduled run would never end. Only the folder goes through
+// GetFullPathNameW (as the listing's path does), never the file's name: it
+// maps ...\CON.txt to \\.\CON itself.
+DWORD LiteralFolder(const Text& folder, Text& literal) {
+  if (StartsWith(folder, L"\\\\?\\") || StartsWith(folder, L"\\\\.\\")) {
+    literal = folder;
+    return 0;
+  }
+  Text full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    if (length == 0) return GetLastError();
+    if (length < full.size()) {
+      full.resize(length);
+      break;
+    }
+    full.resize(length);  // the length it needs, with its ending zero
+  }
+  if (StartsWith(full, L"\\\\?\\") || StartsWith(full, L"\\\\.\\")) {
+    literal = full;
+  } else if (StartsWith(full, L"\\\\")) {
+    literal = L"\\\\?\\UNC\\" + full.substr(2);
+  } else {
+    literal = L"\\\\?\\" + full;
+  }
+  return 0;
+}
+
 bool IsDotEntry(const wchar_t* name) {
   return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
 }
@@ -76,9 +114,12 @@ DWORD ListFolder(const Text& folder, std::vector<FolderEntry>& entries) {
 
 FileStart ReadFileStart(const Text& folder, const Text& name, unsigned char* buffer,
                         std::size_t capacity) {
+  Text literal;
+  const DWORD folderError = LiteralFolder(folder, literal);
+  if (folderError != 0) return {0, folderError};
   // Others may write, rename or remove the file meanwhile: a machine
   // replacing its row must not fail because the table is reading it.
-  const HANDLE file = CreateFileW(Joined(folder, name).c_str(), GENERIC_READ,
+  const HANDLE file = CreateFileW(Joined(literal, name).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {0, GetLastError()};

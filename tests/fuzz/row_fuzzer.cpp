@@ -38,13 +38,23 @@ void UseOemCodePage() {
   folder_standin::SetOemCharacters(characters);
 }
 
-bool StartsFormula(const std::string& cell) {
-  if (!cell.empty() && (cell[0] == '\t' || cell[0] == '\r')) return true;
-  for (const char c : cell) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    return c == '=' || c == '+' || c == '-' || c == '@';
+// Judged on the cell's own terms, not by the writer's rule (a gap in that
+// rule would be a gap in this check): a cell is safe when it starts with ',
+// or when its first character past the blanks a spreadsheet may pass over
+// (space, tab, CR, LF, vertical tab, form feed, no-break space) is no formula
+// sign.
+bool IsSafeCell(const std::string& cell) {
+  if (!cell.empty() && cell[0] == '\'') return true;
+  for (std::size_t at = 0; at < cell.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(cell[at]);
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') continue;
+    if (c == 0xC2 && at + 1 < cell.size() && static_cast<unsigned char>(cell[at + 1]) == 0xA0) {
+      ++at;  // U+00A0 in UTF-8
+      continue;
+    }
+    return c != '=' && c != '+' && c != '-' && c != '@';
   }
-  return false;
+  return true;
 }
 
 // The row's line of the CSV file: no line end inside it, and no cell that
@@ -63,7 +73,7 @@ void CheckCsvLine(const Bytes& table) {
   for (std::size_t start = 0;; ++cells) {
     const std::size_t end = body.find("\",\"", start);
     const std::string cell = body.substr(start, end == std::string::npos ? end : end - start);
-    Check(!StartsFormula(cell), "no cell starts a formula");
+    Check(IsSafeCell(cell), "no cell starts a formula");
     if (end == std::string::npos) break;
     start = end + 3;
   }

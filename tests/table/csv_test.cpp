@@ -3,6 +3,7 @@
 
 #include "table/csv_cell.h"
 #include "table/recorded_time.h"
+#include "table/utf8.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ TEST(CsvCell, QuotesDoublesAndNeutralisesFormulas) {
       {u"\tx", "\"'\tx\""},
       {u"\rx", "\"'\rx\""},
       {u" \tx", "\" \tx\""},
+      {u"\u00A0=1", "\"'\xC2\xA0=1\""},
+      {u" \u00A0@x", "\"' \xC2\xA0@x\""},
+      {u"\v=1", "\"'\v=1\""},
+      {u"\f-1", "\"'\f-1\""},
+      {u"\u00A0x", "\"\xC2\xA0x\""},
+      {u"\u00C2=1", "\"\xC3\x82=1\""},
       {u"1-2", R"("1-2")"},
       {u"%PATH% ;&calc", R"("%PATH% ;&calc")"},
       {u"\u041F\u041A", "\"\xD0\x9F\xD0\x9A\""},
@@ -32,15 +39,10 @@ TEST(CsvCell, QuotesDoublesAndNeutralisesFormulas) {
     Bytes out;
     AppendCell(out, c.cell);
     EXPECT_EQ(out, c.written);
-    Bytes ascii;
-    bool isAscii = true;
-    for (const Char unit : c.cell) {
-      isAscii = isAscii && unit < 0x80;
-      ascii.push_back(static_cast<char>(unit));
-    }
-    if (!isAscii) continue;
+    Bytes utf8;
+    AppendUtf8(utf8, c.cell);
     Bytes fromBytes;
-    AppendCell(fromBytes, ascii);
+    AppendCell(fromBytes, utf8);
     EXPECT_EQ(fromBytes, c.written);
   }
 }

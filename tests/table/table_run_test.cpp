@@ -210,35 +210,70 @@ TEST_F(TableRun, FullWidthNameIsAnotherMachine) {
 }
 
 // A share that tells names apart by case can hold two files of one
-// computer: the one recorded last is its row.
-TEST_F(TableRun, KeepsOneRowPerComputer) {
+// computer, and any machine can write the second one: neither is taken,
+// whichever was recorded later and whatever the share's listing order, and
+// each names the others. The other computers' rows are taken as ever.
+TEST_F(TableRun, TakesNoRowOfAComputerWithMoreThanOneFile) {
+  struct File {
+    Text name;
+    std::uint64_t time;
+    std::string bytes;
+  };
+  const std::string rowA = RowOf("PC-A");
+  const std::string row1 = RowOf("PC1");
   const struct {
     const char* label;
-    std::uint64_t upperTime;
-    std::uint64_t lowerTime;
-    const char* kept;
-    const char* message;
+    std::vector<File> files;
+    std::vector<std::string> messages;
   } cases[] = {
-      {"the lower-case one later", Morning, Morning + Second, "\"pc-a\"",
-       "oskavel-table: left out \"PC-A.txt\": the same computer's row is in \"pc-a.txt\", "
-       "recorded later"},
-      {"the upper-case one later", Morning + Second, Morning, "\"PC-A\"",
-       "oskavel-table: left out \"pc-a.txt\": the same computer's row is in \"PC-A.txt\", "
-       "recorded later"},
-      {"both at once", Morning, Morning, "\"PC-A\"",
-       "oskavel-table: left out \"pc-a.txt\": the same computer's row is in \"PC-A.txt\", "
-       "recorded at the same time, whose name comes first"},
+      {"the lower-case one later",
+       {{u"PC-A.txt", Morning, rowA}, {u"pc-a.txt", Morning + Second, rowA}},
+       {"left out \"PC-A.txt\": another file is named for the same computer: \"pc-a.txt\"",
+        "left out \"pc-a.txt\": another file is named for the same computer: \"PC-A.txt\""}},
+      {"the upper-case one later",
+       {{u"PC-A.txt", Morning + Second, rowA}, {u"pc-a.txt", Morning, rowA}},
+       {"left out \"PC-A.txt\": another file is named for the same computer: \"pc-a.txt\"",
+        "left out \"pc-a.txt\": another file is named for the same computer: \"PC-A.txt\""}},
+      {"both at once",
+       {{u"PC-A.txt", Morning, rowA}, {u"pc-a.txt", Morning, rowA}},
+       {"left out \"PC-A.txt\": another file is named for the same computer: \"pc-a.txt\"",
+        "left out \"pc-a.txt\": another file is named for the same computer: \"PC-A.txt\""}},
+      {"one name at once, listed lower-case ending first",
+       {{u"PC1.txt", Morning, row1}, {u"PC1.TXT", Morning, row1}},
+       {"left out \"PC1.TXT\": another file is named for the same computer: \"PC1.txt\"",
+        "left out \"PC1.txt\": another file is named for the same computer: \"PC1.TXT\""}},
+      {"one name at once, listed upper-case ending first",
+       {{u"PC1.TXT", Morning, row1}, {u"PC1.txt", Morning, row1}},
+       {"left out \"PC1.TXT\": another file is named for the same computer: \"PC1.txt\"",
+        "left out \"PC1.txt\": another file is named for the same computer: \"PC1.TXT\""}},
+      {"the second one no row",
+       {{u"PC-A.txt", Morning, rowA}, {u"pc-a.txt", Morning + Second, "half a row"}},
+       {"left out \"PC-A.txt\": another file is named for the same computer: \"pc-a.txt\"",
+        "left out \"pc-a.txt\": another file is named for the same computer: \"PC-A.txt\""}},
+      {"three files",
+       {{u"pc-a.txt", Morning, rowA},
+        {u"PC-A.txt", Morning + Second, rowA},
+        {u"Pc-A.TXT", Morning, rowA}},
+       {"left out \"PC-A.txt\": other files are named for the same computer: \"Pc-A.TXT\", "
+        "\"pc-a.txt\"",
+        "left out \"Pc-A.TXT\": other files are named for the same computer: \"PC-A.txt\", "
+        "\"pc-a.txt\"",
+        "left out \"pc-a.txt\": other files are named for the same computer: \"PC-A.txt\", "
+        "\"Pc-A.TXT\""}},
   };
   for (const auto& c : cases) {
     folder_standin::Reset();
-    Add(u"PC-A.txt", RowOf("PC-A"), c.upperTime);
-    Add(u"pc-a.txt", RowOf("PC-A"), c.lowerTime);
+    for (const File& file : c.files) Add(file.name, file.bytes, file.time);
+    Add(u"PC-B.txt", RowOf("PC-B"));
     EXPECT_EQ(Run(), 1) << c.label;
     const std::string table = Table();
     EXPECT_EQ(table.find("\r\n\""), table.rfind("\r\n\"")) << c.label << ": one row";
-    EXPECT_NE(table.find("\r\n" + std::string(c.kept) + ","), std::string::npos) << c.label;
-    ASSERT_FALSE(ErrorLines().empty());
-    EXPECT_EQ(ErrorLines()[0], c.message) << c.label;
+    EXPECT_NE(table.find("\r\n\"PC-B\","), std::string::npos) << c.label;
+    std::vector<std::string> expected;
+    for (const std::string& message : c.messages) expected.push_back("oskavel-table: " + message);
+    expected.push_back("oskavel-table: " + std::to_string(c.files.size()) + " of " +
+                       std::to_string(c.files.size() + 1) + " row files left out of the table");
+    EXPECT_EQ(ErrorLines(), expected) << c.label;
   }
 }
 

@@ -2,7 +2,10 @@
 """oskavel-table.exe under Wine, over a share of the names and contents that
 the batch table got wrong: Unicode, full-width and Cyrillic names, `_`, `%`
 and `;&` in names and dates, a 2,000-character date, a date starting with a
-CR. Checks the CSV file byte for byte (each file's time set by the test, so
+CR, files named for DOS devices (CON.txt, NUL.txt, read as files), and
+two files of one computer whose names differ only in case (neither taken).
+The share is named plainly, in the \\\\?\\ form and with forward slashes.
+Checks the CSV file byte for byte (each file's time set by the test, so
 the Recorded column is known), each file left out named on standard error by
 its real name with its reason, the status, and that a run which cannot list
 its share keeps the earlier table.
@@ -48,6 +51,10 @@ SHARE = [
     ("PC-B.txt", row("PC-\uff21")),
     ("PC-CR.txt", row("PC-CR", "\r=cmd")),
     ("PC-C.new", b"half a row"),
+    ("CON.txt", row("CON")),
+    ("NUL.txt", row("NUL", values='"2894","24H2","Professional"')),
+    ("DUP-A.txt", row("DUP-A")),
+    ("dup-a.txt", row("DUP-A", words=OLD_BUILD_WORDS, values='"1","",""')),
 ]
 
 
@@ -69,7 +76,13 @@ TABLE = (
             cells("AMP&X", ";&calc&", *words(WORDS), "2894", "24H2", "Enterprise", RECORDED)
             + ","
             + cells("2894", "no"),
+            cells("CON", DATE, *words(WORDS), "2605", "24H2", "Professional", RECORDED, "2894")
+            + ","
+            + cells("yes"),
             cells("LAB_PC01", DATE, *EMPTY_WORDS, "", "", "", RECORDED, "", "unknown"),
+            cells("NUL", DATE, *words(WORDS), "2894", "24H2", "Professional", RECORDED, "2894")
+            + ","
+            + cells("no"),
             cells("PC%1", "%USERNAME% %PATH%", *words(WORDS), "", "", "", RECORDED, "2894")
             + ","
             + cells("unknown"),
@@ -85,11 +98,15 @@ TABLE = (
     + "\r\n"
 ).encode("utf-8")
 LEFT_OUT = [
+    'oskavel-table: left out "DUP-A.txt": another file is named for the same computer: '
+    '"dup-a.txt"',
+    'oskavel-table: left out "dup-a.txt": another file is named for the same computer: '
+    '"DUP-A.txt"',
     'oskavel-table: left out "LONG.txt": it is longer than any row',
     'oskavel-table: left out "PC-B.txt": its computer name is not the file\'s name',
     'oskavel-table: left out "PC-CR.txt": it holds more than one row',
     'oskavel-table: left out "PC;&calc.txt": its name is not a computer name',
-    "oskavel-table: 4 of 11 row files left out of the table",
+    "oskavel-table: 6 of 15 row files left out of the table",
 ]
 
 
@@ -120,32 +137,39 @@ def main():
         os.utime(share / name, (RECORDED_AT, RECORDED_AT))
     table = base / "fleet.csv"
 
-    status, output, said = run_table(
-        options, wine_env.windows_path(share), wine_env.windows_path(table)
-    )
-    lines = table_lines(said)
-    fail.check(
-        status == 1 and output == b"" and lines == LEFT_OUT,
-        f"over the share: status {status}, printed {output!r}, said {lines}; expected 1 and "
-        f"{LEFT_OUT}",
-    )
-    written = table.read_bytes() if table.exists() else b""
-    fail.check(
-        written == TABLE,
-        "the table differs:\n"
-        + "\n".join(
-            f"  got      {got!r}\n  expected {want!r}"
-            for got, want in zip(
-                written.decode("utf-8", "replace").split("\r\n"),
-                TABLE.decode("utf-8").split("\r\n"),
-            )
-            if got != want
+    # The files are read through the \\?\ form of the share whatever form
+    # it is given in, so each gives the same table.
+    plain = wine_env.windows_path(share)
+    for spelling in [plain, "\\\\?\\" + plain, plain.replace("\\", "/") + "/"]:
+        if table.exists():
+            table.unlink()
+        status, output, said = run_table(options, spelling, wine_env.windows_path(table))
+        lines = table_lines(said)
+        fail.check(
+            status == 1 and output == b"" and lines == LEFT_OUT,
+            f"over the share {spelling}: status {status}, printed {output!r}, said {lines}; "
+            f"expected 1 and {LEFT_OUT}",
         )
-        + f"\n  ({len(written)} bytes, expected {len(TABLE)})",
-    )
-    beside = sorted(path.name for path in base.iterdir() if path.name.startswith("fleet.csv."))
-    fail.check(beside == [], f"the run left {beside} beside the table")
-    print(f"over the share: status {status}, {len(written)} bytes of table; " + "; ".join(lines))
+        written = table.read_bytes() if table.exists() else b""
+        fail.check(
+            written == TABLE,
+            f"the table over {spelling} differs:\n"
+            + "\n".join(
+                f"  got      {got!r}\n  expected {want!r}"
+                for got, want in zip(
+                    written.decode("utf-8", "replace").split("\r\n"),
+                    TABLE.decode("utf-8").split("\r\n"),
+                )
+                if got != want
+            )
+            + f"\n  ({len(written)} bytes, expected {len(TABLE)})",
+        )
+        beside = sorted(path.name for path in base.iterdir() if path.name.startswith("fleet.csv."))
+        fail.check(beside == [], f"the run over {spelling} left {beside} beside the table")
+        print(
+            f"over the share {spelling}: status {status}, {len(written)} bytes of table; "
+            + "; ".join(lines)
+        )
 
     # A share that cannot be listed writes no table: the earlier one stays.
     status, output, said = run_table(
