@@ -251,7 +251,6 @@ const char* ReasonText(Refusal refusal) {
     case Refusal::PatchLevel: return "its patch level is not one the inventory writes";
     case Refusal::VersionName: return "its version name is not one the inventory writes";
     case Refusal::EditionId: return "its edition id is not one the inventory writes";
-    case Refusal::SameComputer: return "the same computer's row is in another file";
   }
   return "";
 }

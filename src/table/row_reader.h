@@ -41,7 +41,6 @@ enum class Refusal {
   PatchLevel,
   VersionName,
   EditionId,
-  SameComputer,
 };
 
 struct Row {
@@ -67,7 +66,7 @@ RowReading ReadRow(const unsigned char* bytes, std::size_t count, const Text& co
                    const SummaryWords& words);
 
 // The reason's words, as the messages give them after "left out NAME: ".
-// Refusal::Word needs its word's number, CannotBeRead and SameComputer the
-// details the run adds.
+// Refusal::Word needs its word's number, CannotBeRead the details the run
+// adds.
 const char* ReasonText(Refusal refusal);
 const char* WordFieldName(std::size_t word);
