@@ -9,14 +9,8 @@
 namespace {
 
 Bytes Decimal(DWORD value) {
-  char digits[10];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
   Bytes out;
-  while (count > 0) out.push_back(digits[--count]);
+  AppendDecimal(out, value);
   return out;
 }
 

@@ -23,16 +23,6 @@ void AppendAscii(Text& out, const char* text) {
   for (; *text != 0; ++text) out.push_back(static_cast<Char>(static_cast<unsigned char>(*text)));
 }
 
-void AppendDecimal(Text& out, DWORD value) {
-  Char digits[10];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<Char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) out.push_back(digits[--count]);
-}
-
 Text Message(const char* text) {
   Text line;
   AppendAscii(line, "oskavel-table: ");
