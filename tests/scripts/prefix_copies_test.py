@@ -10,6 +10,8 @@
 - a test's copy has its Wine server ended and is removed however the test
   ends: at its exit, when it fails, and when it is told to stop (SIGTERM),
   and kept (its server ended all the same) when asked to;
+- the copies a killed test left are ended and removed by `prefix.py stop`,
+  their servers' temporary folders with them;
 - under CTest, a test that took no copy is stopped before Wine runs in the
   template or a platform is set there.
 
@@ -27,6 +29,7 @@ from support.failures import Failures
 # The Wine tests' modules find each other by their folder, as when they run.
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "wine"))
 import platforms  # noqa: E402
+import prefix  # noqa: E402
 import wine_env  # noqa: E402
 from wine import own_prefix, prefix_template  # noqa: E402
 
@@ -185,6 +188,17 @@ def check_staleness(fail, scripts, template):
     fail.check(made is True, f"made again after a failed making: {made}, {words}")
 
 
+def server_calls(scripts):
+    """The stand-in wineserver's calls, "FLAG PREFIX" each, since the last
+    clear_server_calls."""
+    calls = scripts / "SERVER"
+    return calls.read_text().splitlines() if calls.exists() else []
+
+
+def clear_server_calls(scripts):
+    (scripts / "SERVER").unlink(missing_ok=True)
+
+
 # A test that takes its copy, says so, then ends as the case says.
 TEST = textwrap.dedent(
     """\
@@ -213,7 +227,7 @@ ENDING_CASES = [
 def check_endings(fail, scripts, template, folder):
     for name, ending, keep, status, stays in ENDING_CASES:
         copy = folder / "copies" / name.replace(" ", "_")
-        (scripts / "SERVER").unlink(missing_ok=True)
+        clear_server_calls(scripts)
         env = dict(os.environ, OSKAVEL_OWN_PREFIX=str(copy), TMPDIR=str(folder))
         env.pop("OSKAVEL_KEEP_PREFIX", None)
         if keep:
@@ -231,7 +245,7 @@ def check_endings(fail, scripts, template, folder):
         test.stdout.close()
         fail.check(said == str(copy.resolve()), f"{name}: worked in {said!r}, not its copy")
         fail.check(got == status, f"{name}: exit status {got}, expected {status}")
-        calls = (scripts / "SERVER").read_text().splitlines()
+        calls = server_calls(scripts)
         fail.check(
             calls[:1] == [f"-p {copy.resolve()}"] and f"-k {copy.resolve()}" in calls,
             f"{name}: server calls {calls}, expected it started and ended",
@@ -253,6 +267,39 @@ def check_endings(fail, scripts, template, folder):
         timeout=60,
     )
     fail.check(done.stdout.strip() == str(template), f"by hand: worked in {done.stdout!r}")
+
+
+# (name, OSKAVEL_KEEP_PREFIX, whether the copy and its server's folder stay)
+LEFT_CASES = [
+    ("left by a killed test", None, False),
+    ("left by a killed test, kept for a look", "1", True),
+]
+
+
+def check_left_copies(fail, scripts, folder):
+    copies = folder / "left-copies"
+    for name, keep, stays in LEFT_CASES:
+        clear_server_calls(scripts)
+        copy = copies / "wine_killed"
+        copy.mkdir(parents=True, exist_ok=True)
+        (copy / "system.reg").write_bytes(PREFIX_FILES["system.reg"])
+        (copy / "wineserver").write_text("wine-Left\n")
+        server_folder = folder / "wine-Left"
+        server_folder.mkdir(exist_ok=True)
+        os.environ.pop(own_prefix.KEEP, None)
+        if keep:
+            os.environ[own_prefix.KEEP] = keep
+        try:
+            prefix.stop(copies, None)
+        finally:
+            os.environ.pop(own_prefix.KEEP, None)
+        calls = server_calls(scripts)
+        fail.check(f"-k {copy.resolve()}" in calls, f"{name}: server calls {calls}")
+        fail.check(copy.exists() == stays, f"{name}: copy {'gone' if stays else 'left'}")
+        fail.check(
+            server_folder.exists() == stays,
+            f"{name}: the server's temporary folder {'gone' if stays else 'left'}",
+        )
 
 
 # (name, OSKAVEL_OWN_PREFIX set, the prefix used, whether it is refused)
@@ -300,6 +347,7 @@ def main():
         check_copy(fail, template, folder / "copy")
         check_template_use(fail, template, folder / "copy")
         check_endings(fail, scripts, template, folder)
+        check_left_copies(fail, scripts, folder)
     return fail.report()
 
 

@@ -40,10 +40,13 @@ def make(template, bits, windows):
 def stop(copies, template):
     copies = pathlib.Path(copies)
     left = sorted(copies.iterdir()) if copies.is_dir() else []
-    # A test's copy, or a folder of prefixes of a test that starts run.sh.
+    keep = own_prefix.keeping()
+    # A test's copy, or a folder of prefixes of a test that starts run.sh:
+    # each prefix's server is ended, and unless kept, the folder Debian's
+    # Wine made for it in the temporary folder goes with the prefix.
     for registry in [*copies.glob("*/system.reg"), *copies.glob("*/*/system.reg")]:
-        own_prefix.discard(registry.parent, wine_env.environment(registry.parent), keep=True)
-    if not own_prefix.keeping():
+        own_prefix.discard(registry.parent, wine_env.environment(registry.parent), keep=keep)
+    if not keep:
         for copy in left:
             shutil.rmtree(copy, ignore_errors=True)
     if left:
