@@ -7,6 +7,9 @@
 - the template is kept while it is current and made anew when it is
   missing, half made, made for another run of ./test.sh, or when a file
   that copies share with it was written into;
+- a making that does not end in time has what it started killed, the
+  template's Wine server ended and the half-made template removed, and
+  fails;
 - a test's copy has its Wine server ended and is removed however the test
   ends: at its exit, when it fails, and when it is told to stop (SIGTERM),
   and kept (its server ended all the same) when asked to;
@@ -23,6 +26,7 @@ import subprocess
 import sys
 import tempfile
 import textwrap
+import time
 
 from support.failures import Failures
 
@@ -49,12 +53,24 @@ PREFIX_FILES = {
 SHARED = ["drive_c/windows/system32/kernel32.dll", "drive_c/windows/syswow64/cmd.exe"]
 
 # A make-prefix.sh that lays out the small prefix, or fails with words when
-# its FAIL file is there; each making is counted in its MADE file.
+# its FAIL file is there; each making is counted in its MADE file. With its
+# HANG file there, it never ends: its first boot has started a helper (its
+# process number in HELPER) and the prefix's server, whose temporary folder
+# the prefix names.
 MAKE_PREFIX = textwrap.dedent(
     """\
     #!/bin/sh
     here=$(dirname "$0")
     [ -f "$here/FAIL" ] && { echo "the first boot failed"; exit 1; }
+    if [ -f "$here/HANG" ]; then
+      mkdir -p "$2"
+      echo wine-Hung >"$2/wineserver"
+      mkdir "$TMPDIR/wine-Hung"
+      sleep 30 &
+      echo $! >"$here/HELPER"
+      echo "first boot started"
+      sleep 30
+    fi
     echo made >>"$here/MADE"
     prefix=$2
     mkdir -p "$prefix/dosdevices"
@@ -197,6 +213,47 @@ def server_calls(scripts):
 
 def clear_server_calls(scripts):
     (scripts / "SERVER").unlink(missing_ok=True)
+
+
+def running(pid):
+    """Whether the process runs (a zombie, waiting for its new parent to
+    reap it, has ended)."""
+    try:
+        state = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return False
+    return state != "Z"
+
+
+def check_hung_making(fail, scripts, folder):
+    template = folder / "templates" / "hung"
+    clear_server_calls(scripts)
+    (scripts / "HANG").write_text("")
+    timeout, prefix_template.MAKE_TIMEOUT = prefix_template.MAKE_TIMEOUT, 1
+    try:
+        made, words = prefix_template.make(template, 64, dict(os.environ, TMPDIR=str(folder)))
+    finally:
+        prefix_template.MAKE_TIMEOUT = timeout
+        (scripts / "HANG").unlink()
+    fail.check(
+        made is False and "first boot started" in words and "did not end within 1 s" in words,
+        f"a making that did not end: {made}, {words!r}",
+    )
+    helper = int((scripts / "HELPER").read_text())
+    for _ in range(50):
+        if not running(helper):
+            break
+        time.sleep(0.1)
+    else:
+        os.kill(helper, signal.SIGKILL)
+        fail.add("a making that did not end: the helper it started still runs")
+    calls = server_calls(scripts)
+    fail.check(f"-k {template}" in calls, f"a making that did not end: server calls {calls}")
+    fail.check(not template.exists(), "a making that did not end: the half-made template left")
+    fail.check(
+        not (folder / "wine-Hung").exists(),
+        "a making that did not end: its server's temporary folder left",
+    )
 
 
 # A test that takes its copy, says so, then ends as the case says.
@@ -344,6 +401,7 @@ def main():
         use_stand_ins(scripts)
         template = folder / "templates" / "windows64"
         check_staleness(fail, scripts, template)
+        check_hung_making(fail, scripts, folder)
         check_copy(fail, template, folder / "copy")
         check_template_use(fail, template, folder / "copy")
         check_endings(fail, scripts, template, folder)

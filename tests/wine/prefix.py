@@ -8,6 +8,7 @@ folder COPIES (by a test that was killed) and remove them; with
 TEMPLATE, fail when a file that the copies share with it has changed."""
 import pathlib
 import shutil
+import signal
 import sys
 import time
 
@@ -22,11 +23,19 @@ def require_native_32bit():
     wine_env.skip_unless([str(wine_env.SCRIPTS / "runs-32bit-natively.sh")], 1)
 
 
+def stopped(number, _frame):
+    # As an exception, so that a making cut short kills what it started and
+    # removes the half-made template (prefix_template.make).
+    raise SystemExit(128 + number)
+
+
 def make(template, bits, windows):
     if bits is not None:
         wine_env.require_bits(bits)
     if windows == 32:
         require_native_32bit()
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, stopped)
     started = time.monotonic()
     template = pathlib.Path(template).resolve()
     made, words = prefix_template.make(template, windows, wine_env.environment(template))
