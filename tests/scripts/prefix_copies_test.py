@@ -13,12 +13,16 @@
 - a test's copy has its Wine server ended and is removed however the test
   ends: at its exit, when it fails, and when it is told to stop (SIGTERM),
   and kept (its server ended all the same) when asked to;
+- a test finds its template not made only when its fixture skipped the
+  making, and fails otherwise; one that starts while the template is being
+  made waits for it and copies it;
 - the copies a killed test left are ended and removed by `prefix.py stop`,
   their servers' temporary folders with them;
 - under CTest, a test that took no copy is stopped before Wine runs in the
   template or a platform is set there.
 
 usage: prefix_copies_test.py"""
+import fcntl
 import os
 import pathlib
 import signal
@@ -326,6 +330,67 @@ def check_endings(fail, scripts, template, folder):
     fail.check(done.stdout.strip() == str(template), f"by hand: worked in {done.stdout!r}")
 
 
+def run_test(scripts, template, copy, ending="passes"):
+    env = dict(os.environ, OSKAVEL_OWN_PREFIX=str(copy))
+    env.pop("OSKAVEL_KEEP_PREFIX", None)
+    return subprocess.Popen(
+        [sys.executable, "-c", TEST, str(scripts), str(template), ending],
+        env=env,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.STDOUT,
+        text=True,
+    )
+
+
+# (name, whether its fixture left the note of a skipped making, the test's
+# exit status, words of its output)
+UNMADE_CASES = [
+    ("the making skipped by its fixture", True, 0, "copies-of-unmade/the_making_skipped"),
+    ("the making not skipped", False, 1, "FAIL the Wine prefix template"),
+]
+
+
+def check_unmade_template(fail, scripts, folder):
+    template = folder / "templates" / "unmade"
+    copies = folder / "copies-of-unmade"
+    for name, skipped, status, words in UNMADE_CASES:
+        clear_server_calls(scripts)
+        note = own_prefix.skip_note(copies)
+        note.unlink(missing_ok=True)
+        if skipped:
+            note.write_text("SKIPPED: this machine cannot\n")
+        copy = copies / name.replace(" ", "_")
+        test = run_test(scripts, template, copy)
+        said, _ = test.communicate(timeout=60)
+        fail.check(
+            test.returncode == status and words in said,
+            f"{name}: status {test.returncode}, expected {status} and {words!r}; said {said!r}",
+        )
+        calls = server_calls(scripts)
+        fail.check(not calls, f"{name}: server calls {calls} for a copy not taken")
+        fail.check(not copy.exists(), f"{name}: a copy left of a template not made")
+
+
+def check_waits_for_making(fail, scripts, template, folder):
+    """A test that starts while the template is made anew (by another
+    build's fixture) finds it gone until the making ends, and must wait."""
+    clear_server_calls(scripts)
+    copy = folder / "copies" / "started_while_made"
+    aside = template.with_name("being-made")
+    with prefix_template.locked(template, fcntl.LOCK_EX):
+        template.rename(aside)
+        test = run_test(scripts, template, copy)
+        time.sleep(1.5)  # long enough for the test to reach its copy
+        aside.rename(template)
+    said, _ = test.communicate(timeout=60)
+    calls = server_calls(scripts)
+    fail.check(
+        test.returncode == 0 and f"-p {copy.resolve()}" in calls,
+        f"a test started while its template was made: status {test.returncode}, "
+        f"server calls {calls}, said {said!r}",
+    )
+
+
 # (name, OSKAVEL_KEEP_PREFIX, whether the copy and its server's folder stay)
 LEFT_CASES = [
     ("left by a killed test", None, False),
@@ -405,6 +470,8 @@ def main():
         check_copy(fail, template, folder / "copy")
         check_template_use(fail, template, folder / "copy")
         check_endings(fail, scripts, template, folder)
+        check_unmade_template(fail, scripts, folder)
+        check_waits_for_making(fail, scripts, template, folder)
         check_left_copies(fail, scripts, folder)
     return fail.report()
 

@@ -243,15 +243,20 @@ def abandon(template, env):
     shutil.rmtree(template, ignore_errors=True)
 
 
+class NotMade(RuntimeError):
+    """The template has no record of a making that ended well."""
+
+
 def copy(template, destination):
     """Copies the made template to DESTINATION, which must not exist: the
     files of the template's record as hard links (copies where the two are
-    on different filesystems), everything else as files of its own."""
+    on different filesystems), everything else as files of its own. Raises
+    NotMade, having copied nothing, when the template is not made."""
     template, destination = pathlib.Path(template), pathlib.Path(destination)
     with locked(template, fcntl.LOCK_SH):
         record = read_record(template)
         if record is None or not (template / MADE).is_file():
-            raise RuntimeError(f"the Wine prefix template {template} is not made")
+            raise NotMade(f"the Wine prefix template {template} is not made")
         shared = set(record["shared"])
         destination.mkdir(parents=True)
         for folder, folders, files in os.walk(template):
