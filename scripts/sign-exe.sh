@@ -206,16 +206,30 @@ if grep -qE '(^|, )CA:TRUE(,|$)' <<<"$constraints" ||
     "${constraints:-none}; key usage: ${key_usage:-any}), not a publisher's"
 fi
 described=$(openssl x509 -in "$work/signer.pem" -noout -text)
-if grep -qE '^ *Public Key Algorithm: rsaEncryption$' <<<"$described"; then
-  bits=$(sed -n -E 's/^ *(RSA )?Public-Key: \(([0-9]+) bit\)$/\2/p' <<<"$described")
+# An RSA-PSS key is an RSA key that may only make PSS signatures: it needs
+# the same size. openssl names its size "RSA-PSS Public-Key" in some
+# versions, plain "Public-Key" in others.
+if grep -qE '^ *Public Key Algorithm: (rsaEncryption|rsassaPss) *$' <<<"$described"; then
+  bits=$(sed -n -E 's/^ *(RSA(-PSS)? )?Public-Key: \(([0-9]+) bit\) *$/\3/p' <<<"$described" |
+    sed -n 1p)
   if [ -z "$bits" ] || [ "$bits" -lt 2048 ]; then
     fail "the certificate ($subject) has an RSA key of ${bits:-an unknown number of} bits," \
       "fewer than the 2048 that code signing needs"
   fi
 fi
 # Windows no longer trusts a certificate whose issuer signed it with SHA-1 or
-# MD5. The first signature algorithm named is the certificate's own.
-algorithm=$(sed -n -E 's/^ *Signature Algorithm: (.*)$/\1/p' <<<"$described" | sed -n 1p)
+# MD5. The first signature algorithm named, before the issuer, is the
+# certificate's own; a PSS signature (rsassaPss) names its hash on a line
+# of its own below it, so those lines are read too.
+algorithm=$(awk '
+  /^ *Issuer:/ { exit }
+  /^ *Signature Algorithm:/ { named = 1 }
+  named && /^ *(Signature|Hash) Algorithm:/ {
+    hash = $0 ~ /Hash Algorithm:/
+    sub(/^ *(Signature|Hash) Algorithm: */, hash ? ", hash " : "")
+    sub(/ *$/, "")
+    printf "%s", $0
+  }' <<<"$described")
 case "$(tr '[:upper:]' '[:lower:]' <<<"$algorithm")" in
   *sha1*) fail "the certificate ($subject) is signed with SHA-1 ($algorithm), which Windows no longer trusts" ;;
   *md5*) fail "the certificate ($subject) is signed with MD5 ($algorithm), which Windows no longer trusts" ;;

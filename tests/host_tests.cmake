@@ -152,7 +152,7 @@ set_tests_properties(reproducible_zip source_archive PROPERTIES LABELS host)
 # changed, and the commit's moment whatever the builder's time zone.
 add_test(NAME build_info
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/build_info_test.py)
-set_tests_properties(build_info PROPERTIES LABELS host SKIP_RETURN_CODE 77)
+set_tests_properties(build_info PROPERTIES LABELS host)
 
 # Every tracked C++ file is as Debian's clang-format writes it with the
 # repository's .clang-format; another clang-format may format differently.

@@ -3,8 +3,9 @@
 commit at a known moment: the commit alone for a clean checkout, marked as
 having changes not committed once a tracked file differs (an untracked one
 does not count), and the same file, SOURCE_DATE_EPOCH the commit's moment,
-whatever the builder's time zone. The 32-bit toolchain that the builds
-install is what it names, so a machine without it cannot run this (77).
+whatever the builder's time zone. The 32-bit toolchain is what it names:
+scripts/install-deps.sh installs it before the host tier runs, so a machine
+without it lacks a package, and the test fails saying which.
 
 usage: build_info_test.py"""
 import os
@@ -20,7 +21,6 @@ from support.git_fixture import COMMIT_TIME, git
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "cmake" / "build_info.py"
 COMPILER = "i686-w64-mingw32-g++"
 RESOURCE_COMPILER = "i686-w64-mingw32-windres"
-SKIPPED = 77
 
 
 def untracked(folder):
@@ -86,8 +86,11 @@ def source_lines(text):
 def main():
     missing = [name for name in (COMPILER, RESOURCE_COMPILER) if shutil.which(name) is None]
     if missing:
-        print(f"SKIP {', '.join(missing)} not installed: scripts/install-deps.sh installs them")
-        return SKIPPED
+        print(
+            f"FAIL {', '.join(missing)} not installed, though scripts/install-deps.sh "
+            "installs them before the host tier runs: a package it names is missing"
+        )
+        return 1
     fail = Failures()
     written = {}
     for what, change, zone, mark in CASES:

@@ -5,8 +5,11 @@ here, by hand, with who calls them; this machine says which package each
 comes from (dpkg -S, through Debian's alternatives); install-deps.sh, over
 a dpkg that knows of no package and an apt-get that only notes what it is
 asked for, says what it would install. A program's package must be one of
-those, or one they depend on (as this machine's dpkg knows them). A program
-this machine lacks cannot be asked about and is named as not checked.
+those, or one they depend on (as this machine's dpkg knows them). The host
+tier runs after install-deps.sh has installed its default course, so a
+program of that course missing here is one its list lacks, and fails; one
+of an optional course (--emu, --bench, --fresh) that this machine was not
+given cannot be asked about and is named as not checked.
 Programs of Debian's essential set (sed, awk, mount, sha256sum, ...) are on
 every Debian machine and left out.
 
@@ -155,6 +158,12 @@ def main():
             continue
         course = f"install-deps.sh {option}".strip()
         path = located(program)
+        if path is None and not option:
+            fail.add(
+                f"{program} ({caller}): not on this machine, though {course} has installed "
+                "its course before the host tier runs: its list lacks the package"
+            )
+            continue
         if path is None:
             print(f"{program} ({caller}): not on this machine, not checked")
             continue

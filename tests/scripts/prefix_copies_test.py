@@ -7,13 +7,22 @@
 - the template is kept while it is current and made anew when it is
   missing, half made, made for another run of ./test.sh, or when a file
   that copies share with it was written into;
+- a making that does not end in time has what it started killed, the
+  template's Wine server ended and the half-made template removed, and
+  fails;
 - a test's copy has its Wine server ended and is removed however the test
   ends: at its exit, when it fails, and when it is told to stop (SIGTERM),
   and kept (its server ended all the same) when asked to;
+- a test finds its template not made only when its fixture skipped the
+  making, and fails otherwise; one that starts while the template is being
+  made waits for it and copies it;
+- the copies a killed test left are ended and removed by `prefix.py stop`,
+  their servers' temporary folders with them;
 - under CTest, a test that took no copy is stopped before Wine runs in the
   template or a platform is set there.
 
 usage: prefix_copies_test.py"""
+import fcntl
 import os
 import pathlib
 import signal
@@ -21,12 +30,14 @@ import subprocess
 import sys
 import tempfile
 import textwrap
+import time
 
 from support.failures import Failures
 
 # The Wine tests' modules find each other by their folder, as when they run.
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "wine"))
 import platforms  # noqa: E402
+import prefix  # noqa: E402
 import wine_env  # noqa: E402
 from wine import own_prefix, prefix_template  # noqa: E402
 
@@ -46,12 +57,24 @@ PREFIX_FILES = {
 SHARED = ["drive_c/windows/system32/kernel32.dll", "drive_c/windows/syswow64/cmd.exe"]
 
 # A make-prefix.sh that lays out the small prefix, or fails with words when
-# its FAIL file is there; each making is counted in its MADE file.
+# its FAIL file is there; each making is counted in its MADE file. With its
+# HANG file there, it never ends: its first boot has started a helper (its
+# process number in HELPER) and the prefix's server, whose temporary folder
+# the prefix names.
 MAKE_PREFIX = textwrap.dedent(
     """\
     #!/bin/sh
     here=$(dirname "$0")
     [ -f "$here/FAIL" ] && { echo "the first boot failed"; exit 1; }
+    if [ -f "$here/HANG" ]; then
+      mkdir -p "$2"
+      echo wine-Hung >"$2/wineserver"
+      mkdir "$TMPDIR/wine-Hung"
+      sleep 30 &
+      echo $! >"$here/HELPER"
+      echo "first boot started"
+      sleep 30
+    fi
     echo made >>"$here/MADE"
     prefix=$2
     mkdir -p "$prefix/dosdevices"
@@ -185,6 +208,58 @@ def check_staleness(fail, scripts, template):
     fail.check(made is True, f"made again after a failed making: {made}, {words}")
 
 
+def server_calls(scripts):
+    """The stand-in wineserver's calls, "FLAG PREFIX" each, since the last
+    clear_server_calls."""
+    calls = scripts / "SERVER"
+    return calls.read_text().splitlines() if calls.exists() else []
+
+
+def clear_server_calls(scripts):
+    (scripts / "SERVER").unlink(missing_ok=True)
+
+
+def running(pid):
+    """Whether the process runs (a zombie, waiting for its new parent to
+    reap it, has ended)."""
+    try:
+        state = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return False
+    return state != "Z"
+
+
+def check_hung_making(fail, scripts, folder):
+    template = folder / "templates" / "hung"
+    clear_server_calls(scripts)
+    (scripts / "HANG").write_text("")
+    timeout, prefix_template.MAKE_TIMEOUT = prefix_template.MAKE_TIMEOUT, 1
+    try:
+        made, words = prefix_template.make(template, 64, dict(os.environ, TMPDIR=str(folder)))
+    finally:
+        prefix_template.MAKE_TIMEOUT = timeout
+        (scripts / "HANG").unlink()
+    fail.check(
+        made is False and "first boot started" in words and "did not end within 1 s" in words,
+        f"a making that did not end: {made}, {words!r}",
+    )
+    helper = int((scripts / "HELPER").read_text())
+    for _ in range(50):
+        if not running(helper):
+            break
+        time.sleep(0.1)
+    else:
+        os.kill(helper, signal.SIGKILL)
+        fail.add("a making that did not end: the helper it started still runs")
+    calls = server_calls(scripts)
+    fail.check(f"-k {template}" in calls, f"a making that did not end: server calls {calls}")
+    fail.check(not template.exists(), "a making that did not end: the half-made template left")
+    fail.check(
+        not (folder / "wine-Hung").exists(),
+        "a making that did not end: its server's temporary folder left",
+    )
+
+
 # A test that takes its copy, says so, then ends as the case says.
 TEST = textwrap.dedent(
     """\
@@ -213,7 +288,7 @@ ENDING_CASES = [
 def check_endings(fail, scripts, template, folder):
     for name, ending, keep, status, stays in ENDING_CASES:
         copy = folder / "copies" / name.replace(" ", "_")
-        (scripts / "SERVER").unlink(missing_ok=True)
+        clear_server_calls(scripts)
         env = dict(os.environ, OSKAVEL_OWN_PREFIX=str(copy), TMPDIR=str(folder))
         env.pop("OSKAVEL_KEEP_PREFIX", None)
         if keep:
@@ -231,7 +306,7 @@ def check_endings(fail, scripts, template, folder):
         test.stdout.close()
         fail.check(said == str(copy.resolve()), f"{name}: worked in {said!r}, not its copy")
         fail.check(got == status, f"{name}: exit status {got}, expected {status}")
-        calls = (scripts / "SERVER").read_text().splitlines()
+        calls = server_calls(scripts)
         fail.check(
             calls[:1] == [f"-p {copy.resolve()}"] and f"-k {copy.resolve()}" in calls,
             f"{name}: server calls {calls}, expected it started and ended",
@@ -253,6 +328,100 @@ def check_endings(fail, scripts, template, folder):
         timeout=60,
     )
     fail.check(done.stdout.strip() == str(template), f"by hand: worked in {done.stdout!r}")
+
+
+def run_test(scripts, template, copy, ending="passes"):
+    env = dict(os.environ, OSKAVEL_OWN_PREFIX=str(copy))
+    env.pop("OSKAVEL_KEEP_PREFIX", None)
+    return subprocess.Popen(
+        [sys.executable, "-c", TEST, str(scripts), str(template), ending],
+        env=env,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.STDOUT,
+        text=True,
+    )
+
+
+# (name, whether its fixture left the note of a skipped making, the test's
+# exit status, words of its output)
+UNMADE_CASES = [
+    ("the making skipped by its fixture", True, 0, "copies-of-unmade/the_making_skipped"),
+    ("the making not skipped", False, 1, "FAIL the Wine prefix template"),
+]
+
+
+def check_unmade_template(fail, scripts, folder):
+    template = folder / "templates" / "unmade"
+    copies = folder / "copies-of-unmade"
+    for name, skipped, status, words in UNMADE_CASES:
+        clear_server_calls(scripts)
+        note = own_prefix.skip_note(copies)
+        note.unlink(missing_ok=True)
+        if skipped:
+            note.write_text("SKIPPED: this machine cannot\n")
+        copy = copies / name.replace(" ", "_")
+        test = run_test(scripts, template, copy)
+        said, _ = test.communicate(timeout=60)
+        fail.check(
+            test.returncode == status and words in said,
+            f"{name}: status {test.returncode}, expected {status} and {words!r}; said {said!r}",
+        )
+        calls = server_calls(scripts)
+        fail.check(not calls, f"{name}: server calls {calls} for a copy not taken")
+        fail.check(not copy.exists(), f"{name}: a copy left of a template not made")
+
+
+def check_waits_for_making(fail, scripts, template, folder):
+    """A test that starts while the template is made anew (by another
+    build's fixture) finds it gone until the making ends, and must wait."""
+    clear_server_calls(scripts)
+    copy = folder / "copies" / "started_while_made"
+    aside = template.with_name("being-made")
+    with prefix_template.locked(template, fcntl.LOCK_EX):
+        template.rename(aside)
+        test = run_test(scripts, template, copy)
+        time.sleep(1.5)  # long enough for the test to reach its copy
+        aside.rename(template)
+    said, _ = test.communicate(timeout=60)
+    calls = server_calls(scripts)
+    fail.check(
+        test.returncode == 0 and f"-p {copy.resolve()}" in calls,
+        f"a test started while its template was made: status {test.returncode}, "
+        f"server calls {calls}, said {said!r}",
+    )
+
+
+# (name, OSKAVEL_KEEP_PREFIX, whether the copy and its server's folder stay)
+LEFT_CASES = [
+    ("left by a killed test", None, False),
+    ("left by a killed test, kept for a look", "1", True),
+]
+
+
+def check_left_copies(fail, scripts, folder):
+    copies = folder / "left-copies"
+    for name, keep, stays in LEFT_CASES:
+        clear_server_calls(scripts)
+        copy = copies / "wine_killed"
+        copy.mkdir(parents=True, exist_ok=True)
+        (copy / "system.reg").write_bytes(PREFIX_FILES["system.reg"])
+        (copy / "wineserver").write_text("wine-Left\n")
+        server_folder = folder / "wine-Left"
+        server_folder.mkdir(exist_ok=True)
+        os.environ.pop(own_prefix.KEEP, None)
+        if keep:
+            os.environ[own_prefix.KEEP] = keep
+        try:
+            prefix.stop(copies, None)
+        finally:
+            os.environ.pop(own_prefix.KEEP, None)
+        calls = server_calls(scripts)
+        fail.check(f"-k {copy.resolve()}" in calls, f"{name}: server calls {calls}")
+        fail.check(copy.exists() == stays, f"{name}: copy {'gone' if stays else 'left'}")
+        fail.check(
+            server_folder.exists() == stays,
+            f"{name}: the server's temporary folder {'gone' if stays else 'left'}",
+        )
 
 
 # (name, OSKAVEL_OWN_PREFIX set, the prefix used, whether it is refused)
@@ -297,9 +466,13 @@ def main():
         use_stand_ins(scripts)
         template = folder / "templates" / "windows64"
         check_staleness(fail, scripts, template)
+        check_hung_making(fail, scripts, folder)
         check_copy(fail, template, folder / "copy")
         check_template_use(fail, template, folder / "copy")
         check_endings(fail, scripts, template, folder)
+        check_unmade_template(fail, scripts, folder)
+        check_waits_for_making(fail, scripts, template, folder)
+        check_left_copies(fail, scripts, folder)
     return fail.report()
 
 

@@ -2,7 +2,10 @@
 """A Wine test skips only when this machine cannot run it: a precondition's
 one status for "this machine cannot" skips (status 77, saying why); an
 unknown platform in a test's list, a precondition that cannot start or that
-fails otherwise fails the test with its words. The tests are started as
+fails otherwise fails the test with its words. A prefix's fixture that
+skips leaves its reason in the note beside the folder of the build's copies,
+the one sign by which a test may take its template not being made for a
+skip (own_prefix.take). The tests are started as
 CTest starts them, and stop before they reach Wine. binfmt_misc is read
 from a stand-in folder that claims 32-bit programs for an emulator, so the
 32-bit Windows cannot run here on any machine.
@@ -81,6 +84,28 @@ CASES = [
 ]
 
 
+def check_skip_note(fail, folder, env):
+    copies = folder / "build" / "wine-prefixes32"
+    note = copies.parent / "wine-prefixes32.skipped"
+    note.parent.mkdir(parents=True)
+    note.write_text("the note of an earlier run\n")
+    command = [sys.executable, str(WINE_TESTS / "prefix.py"), "make", "unused", "64", "32"]
+    done = subprocess.run(
+        [*command, str(copies)],
+        env=env,
+        capture_output=True,
+        text=True,
+        timeout=60,
+        stdin=subprocess.DEVNULL,
+    )
+    written = note.read_text() if note.exists() else ""
+    fail.check(
+        done.returncode == SKIPPED and EMULATED in done.stdout and EMULATED in written,
+        f"a skipped making's note: status {done.returncode}, said {done.stdout!r}, "
+        f"the note says {written!r}",
+    )
+
+
 def main():
     fail = Failures()
     with tempfile.TemporaryDirectory() as name:
@@ -90,6 +115,7 @@ def main():
             OSKAVEL_BINFMT_MISC=str(binfmt),
             PYTHONPATH=os.pathsep.join([str(WINE_TESTS), str(WINE_TESTS.parent)]),
         )
+        check_skip_note(fail, pathlib.Path(name), env)
         for case, command, status, words in CASES:
             done = subprocess.run(
                 command,

@@ -169,17 +169,23 @@ def make(folder):
     return keys
 
 
-def issue(folder, name, extensions, dates, key="rsa:2048", digest="sha256"):
-    """A certificate `name`.pem for a new key `name`.key of the kind `key`,
-    issued by the authority with the `openssl ca` date options `dates`,
-    signed with `digest`."""
+def issue(
+    folder, name, extensions, dates, key="rsa:2048", digest="sha256", key_bits=None, pss=False
+):
+    """A certificate `name`.pem for a new key `name`.key of the kind `key`
+    (`key_bits` long where the kind does not say), issued by the authority
+    with the `openssl ca` date options `dates`, signed with `digest`, as a
+    PSS signature with `pss`."""
+    size = ("-pkeyopt", f"rsa_keygen_bits:{key_bits}") if key_bits else ()
     openssl(
         f"req -newkey {key} -nodes -keyout {name}.key -out {name}.csr -subj /CN={name}",
+        *size,
         cwd=folder,
     )
     openssl(
         f"ca -batch -notext -config ca.config -cert ca.pem -keyfile ca.key -in {name}.csr"
         f" -out {name}.pem -extfile {extensions} -md {digest} {dates}",
+        *(("-sigopt", "rsa_padding_mode:pss") if pss else ()),
         cwd=folder,
     )
     return folder / f"{name}.pem", folder / f"{name}.key"
@@ -206,6 +212,12 @@ def flawed_certificates(folder):
     short_key = issue(folder, "short-key", "signer.cnf", "-days 2", key="rsa:1024")
     sha1 = issue(folder, "sha1", "signer.cnf", "-days 2", digest="sha1")
     md5 = issue(folder, "md5", "signer.cnf", "-days 2", digest="md5")
+    # RSA-PSS: a key that makes PSS signatures only, and the PSS signature,
+    # whose hash openssl names apart from the algorithm.
+    short_pss_key = issue(
+        folder, "short-pss-key", "signer.cnf", "-days 2", key="rsa-pss", key_bits=1024
+    )
+    pss_sha1 = issue(folder, "pss-sha1", "signer.cnf", "-days 2", digest="sha1", pss=True)
     # The publisher's own key, under a password.
     openssl("pkey -in signer.key -aes256 -passout file:password -out signer-locked.key", cwd=folder)
     signer, locked = folder / "signer.pem", folder / "signer-locked.key"
@@ -234,6 +246,8 @@ def flawed_certificates(folder):
         ("a 1,024-bit RSA key", *short_key, None, "an RSA key of 1024 bits"),
         ("a certificate signed with SHA-1", *sha1, None, "signed with SHA-1"),
         ("a certificate signed with MD5", *md5, None, "signed with MD5"),
+        ("a 1,024-bit RSA-PSS key", *short_pss_key, None, "an RSA key of 1024 bits"),
+        ("a certificate signed with RSA-PSS over SHA-1", *pss_sha1, None, "signed with SHA-1"),
         ("a key that is not the certificate's", signer, tls[1], None, "does not belong"),
         ("a key under a password, given the wrong one", signer, locked, "wrong", "wrong password"),
     ]

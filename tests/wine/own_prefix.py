@@ -49,21 +49,31 @@ def refuse_template(prefix):
         )
 
 
+def skip_note(copies):
+    """The note beside the folder of a build's copies, COPIES, by which the
+    fixture that makes their template says that it skipped the making, and
+    why (`prefix.py make`): the one reason for a test to find its template
+    not made."""
+    copies = pathlib.Path(copies)
+    return copies.parent / f"{copies.name}.skipped"
+
+
 def take(template, environment):
     """The prefix the test is to work in: its own copy of TEMPLATE where
     CTest names one, else TEMPLATE itself. ENVIRONMENT(prefix) is the
-    environment of a Wine call on a prefix. A template that is not made
-    (its making was skipped on a machine that cannot run it) is not copied:
-    the test's own checks skip it, or setting a platform finds no prefix."""
+    environment of a Wine call on a prefix. A template whose making the
+    fixture skipped, on a machine that cannot run it, is not copied: the
+    test's own checks skip it, or setting a platform finds no prefix. One
+    not made for any other reason (its making failed, or another build's
+    fixture is making it anew and failed) fails the test: a test that went
+    on would run Wine in an empty folder."""
     named = os.environ.get(OWN_PREFIX)
     if not named:
         return template
     copy = pathlib.Path(named).resolve()
     env = environment(copy)
     discard(copy, env)  # left by a run that was killed
-    if prefix_template.read_record(template) is None:
-        return str(copy)
-    prefix_template.copy(template, copy)
+    # Before copying: a copy cut short, or not made at all, goes too.
     keep = keeping()
     atexit.register(discard, copy, env, keep)
 
@@ -73,6 +83,19 @@ def take(template, environment):
 
     for number in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(number, stop)
+    try:
+        # Under the template's lock, which a making holds: a template that
+        # another build's fixture is making anew is waited for, not seen
+        # half made.
+        prefix_template.copy(template, copy)
+    except prefix_template.NotMade as not_made:
+        note = skip_note(copy.parent)
+        if note.is_file():
+            return str(copy)
+        raise SystemExit(
+            f"FAIL {not_made}, and its fixture did not skip making it (no {note}): "
+            "its making failed, or it was removed while the tests ran"
+        )
     # One server for the whole test: otherwise each Wine call pays for
     # starting it anew (seconds instead of a tenth). Its own output goes
     # nowhere, so that no caller waits on a pipe that it holds open.

@@ -27,6 +27,7 @@ import os
 import pathlib
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 
@@ -49,6 +50,9 @@ WINE_FILES = [
     "/usr/lib/wine/wineserver64",
 ]
 SHAPING_SCRIPTS = ["make-prefix.sh", "wine.sh", "wine-env.sh"]
+# How long a template's making may take: a first boot takes 10 to 20 s,
+# far longer where 32-bit programs run under qemu.
+MAKE_TIMEOUT = 600
 # A run that wants the templates made fresh once, whoever needs them first
 # (./test.sh names itself here), and kept for the rest of it.
 FRESH_FOR_RUN = "OSKAVEL_TEMPLATE_RUN"
@@ -184,16 +188,18 @@ def make(template, windows, env):
         # What the script says goes to a file: a pipe could be held open by
         # what lingers of Wine.
         with tempfile.TemporaryFile() as said:
-            status = subprocess.run(
-                [str(SCRIPTS / "make-prefix.sh"), "--fresh", str(template)],
-                env=make_env,
-                timeout=600,
-                stdin=subprocess.DEVNULL,
-                stdout=said,
-                stderr=subprocess.STDOUT,
-            ).returncode
+            try:
+                status = run_apart(
+                    [str(SCRIPTS / "make-prefix.sh"), "--fresh", str(template)], make_env, said
+                )
+            except BaseException:
+                abandon(template, env)
+                raise
             said.seek(0)
             words = said.read().decode("utf-8", "replace")
+        if status is None:
+            abandon(template, env)
+            return False, f"{words}make-prefix.sh did not end within {MAKE_TIMEOUT} s\n"
         if status != 0:
             return False, words
         shared = {path: file_state(template / path) for path in program_images(template)}
@@ -202,15 +208,55 @@ def make(template, windows, env):
         return True, f"made anew ({reason})"
 
 
+def run_apart(command, env, said):
+    """Runs the command in a process group of its own, its words into the
+    file SAID; returns its status, or None when it did not end within
+    MAKE_TIMEOUT. When it does not end, or this process is stopped while it
+    runs, what it started (wineboot and the helpers Wine starts in the
+    prefix) is killed with it: a make-prefix.sh killed alone would leave
+    them writing into the template."""
+    process = subprocess.Popen(
+        command,
+        env=env,
+        stdin=subprocess.DEVNULL,
+        stdout=said,
+        stderr=subprocess.STDOUT,
+        start_new_session=True,
+    )
+    try:
+        return process.wait(timeout=MAKE_TIMEOUT)
+    except BaseException as stopped:
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        if isinstance(stopped, subprocess.TimeoutExpired):
+            return None
+        raise
+
+
+def abandon(template, env):
+    """Ends the Wine server of a template whose making did not finish (it
+    leaves its own session, so killing the maker's group misses it) and
+    removes what was made of it: nothing half made is left to be copied."""
+    end_server(template, env)
+    remove_server_folder(template)
+    shutil.rmtree(template, ignore_errors=True)
+
+
+class NotMade(RuntimeError):
+    """The template has no record of a making that ended well."""
+
+
 def copy(template, destination):
     """Copies the made template to DESTINATION, which must not exist: the
     files of the template's record as hard links (copies where the two are
-    on different filesystems), everything else as files of its own."""
+    on different filesystems), everything else as files of its own. Raises
+    NotMade, having copied nothing, when the template is not made."""
     template, destination = pathlib.Path(template), pathlib.Path(destination)
     with locked(template, fcntl.LOCK_SH):
         record = read_record(template)
         if record is None or not (template / MADE).is_file():
-            raise RuntimeError(f"the Wine prefix template {template} is not made")
+            raise NotMade(f"the Wine prefix template {template} is not made")
         shared = set(record["shared"])
         destination.mkdir(parents=True)
         for folder, folders, files in os.walk(template):

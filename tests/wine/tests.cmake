@@ -45,7 +45,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DI
 # killed test left ended. SUFFIX names its fixture, copies and tests.
 function(oskavel_prefix_tests prefix windows label suffix)
   add_test(NAME wine_prefix${suffix}
-    COMMAND ${PYTHON3} ${WINE_TESTS}/prefix.py make ${prefix} ${OSKAVEL_BITS} ${windows})
+    COMMAND ${PYTHON3} ${WINE_TESTS}/prefix.py make ${prefix} ${OSKAVEL_BITS} ${windows}
+            ${CMAKE_BINARY_DIR}/wine-prefixes${suffix})
   add_test(NAME wine_stop${suffix}
     COMMAND ${PYTHON3} ${WINE_TESTS}/prefix.py stop ${CMAKE_BINARY_DIR}/wine-prefixes${suffix} ${prefix})
   set_tests_properties(wine_prefix${suffix} PROPERTIES FIXTURES_SETUP wine${suffix} LABELS ${label}
