@@ -16,7 +16,7 @@ import sys
 import tempfile
 
 from support.failures import Failures
-from support.git_fixture import COMMIT_TIME, git
+from support.git_fixture import COMMIT_TIME, git, make_repository
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "cmake" / "build_info.py"
 COMPILER = "i686-w64-mingw32-g++"
@@ -47,16 +47,6 @@ CASES = [
     ("a tracked file changed", changed, "UTC0", ", with changes not committed"),
     ("a tracked file changed and staged", staged, "<+14>-14", ", with changes not committed"),
 ]
-
-
-def make_repository(folder):
-    folder.mkdir()
-    (folder / "tracked.txt").write_text("one\n")
-    for step in (["init", "-q"], ["add", "tracked.txt"], ["commit", "-q", "-m", "one"]):
-        git(folder, *step)
-    return subprocess.run(
-        ["git", "-C", str(folder), "rev-parse", "HEAD"], capture_output=True, text=True, check=True
-    ).stdout.strip()
 
 
 def build_info(folder, out, zone):

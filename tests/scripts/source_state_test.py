@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 from support.failures import Failures
-from support.git_fixture import COMMIT_TIME, git
+from support.git_fixture import COMMIT_TIME, git, make_repository
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "cmake" / "source_state.py"
 STATE = "commit {commit}\nchanged no\nSOURCE_DATE_EPOCH 1700000000\n"
@@ -34,17 +34,6 @@ def state_of(folder, epoch=None):
     if done.returncode != 0:
         return ("error", done.stderr.strip())
     return dict(line.split(" ", 1) for line in done.stdout.splitlines())
-
-
-def make_repository(folder):
-    """A repository of one commit at a known time."""
-    folder.mkdir()
-    (folder / "tracked.txt").write_text("one\n")
-    for step in (["init", "-q"], ["add", "tracked.txt"], ["commit", "-q", "-m", "one"]):
-        git(folder, *step)
-    return subprocess.run(
-        ["git", "-C", str(folder), "rev-parse", "HEAD"], capture_output=True, text=True, check=True
-    ).stdout.strip()
 
 
 def main():

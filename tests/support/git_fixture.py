@@ -19,3 +19,15 @@ def git(folder, *args):
         GIT_AUTHOR_DATE=f"@{COMMIT_TIME} +0000",
     )
     subprocess.run(["git", "-C", str(folder), *args], check=True, env=environment)
+
+
+def make_repository(folder):
+    """A repository of one commit at COMMIT_TIME, holding tracked.txt; returns
+    the commit's id."""
+    folder.mkdir()
+    (folder / "tracked.txt").write_text("one\n")
+    for step in (["init", "-q"], ["add", "tracked.txt"], ["commit", "-q", "-m", "one"]):
+        git(folder, *step)
+    return subprocess.run(
+        ["git", "-C", str(folder), "rev-parse", "HEAD"], capture_output=True, text=True, check=True
+    ).stdout.strip()
