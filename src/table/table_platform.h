@@ -29,11 +29,6 @@ struct FileStart {
 FileStart ReadFileStart(const Text& folder, const Text& name, unsigned char* buffer,
                         std::size_t capacity);
 
-// Calls work(context, part) once for each part from 0 to parts - 1, side by
-// side where the system can, and returns when every call has ended. The
-// parts must change nothing that another part reads or changes.
-void RunSideBySide(std::size_t parts, void (*work)(void* context, std::size_t part), void* context);
-
 // Writes `bytes` to TABLE.new and moves that over TABLE, so the table is
 // either the whole new one or the earlier one as it was. 0, or the system's
 // error number (TABLE.new is then removed).

@@ -114,40 +114,12 @@ bool ReadRowFile(const Text& share, const FolderEntry& entry, const SummaryWords
   return true;
 }
 
-// Threads that read the share's files side by side: each file costs the
-// system a few round trips (over a network, or to Wine's server), which
-// overlap. A handful is enough for both; the rules stay one thread's work
-// per file.
-constexpr std::size_t ReadingParts = 4;
-
 struct FileOutcome {
   bool decided;  // left out before reading, its reason already given
   bool taken;
   TableRow row;
   Text reason;
 };
-
-struct ShareReading {
-  const Text& share;
-  const std::vector<const FolderEntry*>& files;
-  const SummaryWords& words;
-  std::vector<FileOutcome>& outcomes;
-  std::size_t parts;
-};
-
-// One part's files, a run of them in the listing's order; each outcome is
-// its file's own, so the parts share nothing they change.
-void ReadPart(void* context, std::size_t part) {
-  const ShareReading& reading = *static_cast<const ShareReading*>(context);
-  const std::size_t count = reading.files.size();
-  const std::size_t end = count * (part + 1) / reading.parts;
-  for (std::size_t at = count * part / reading.parts; at < end; ++at) {
-    FileOutcome& outcome = reading.outcomes[at];
-    if (outcome.decided) continue;
-    outcome.taken =
-        ReadRowFile(reading.share, *reading.files[at], reading.words, outcome.row, outcome.reason);
-  }
-}
 
 // A share that tells names apart by case can hold PC-A.txt and pc-a.txt, and
 // any machine may write the one that is not its own: whichever were taken,
@@ -233,9 +205,14 @@ int RunTable(int argc, const Char* const* argv) {
   }
   std::vector<FileOutcome> outcomes(files.size());
   LeaveOutSharedComputerNames(files, outcomes);
-  const std::size_t parts = files.size() < ReadingParts ? 1 : ReadingParts;
-  ShareReading reading{share, files, words, outcomes, parts};
-  RunSideBySide(reading.parts, ReadPart, &reading);
+  // One file after the other: read side by side by threads, the files of a
+  // share under Wine took a fifth less time, but the 32-bit program's threads
+  // crash or hang where Wine runs under qemu.
+  for (std::size_t at = 0; at < files.size(); ++at) {
+    FileOutcome& outcome = outcomes[at];
+    if (outcome.decided) continue;
+    outcome.taken = ReadRowFile(share, *files[at], words, outcome.row, outcome.reason);
+  }
 
   std::vector<TableRow> rows;
   std::vector<LeftOut> leftOut;

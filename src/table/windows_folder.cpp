@@ -138,48 +138,6 @@ FileStart ReadFileStart(const Text& folder, const Text& name, unsigned char* buf
   return start;
 }
 
-namespace {
-
-struct PartStart {
-  void (*work)(void* context, std::size_t part);
-  void* context;
-  std::size_t part;
-};
-
-DWORD WINAPI RunPart(LPVOID start) {
-  const PartStart& part = *static_cast<const PartStart*>(start);
-  part.work(part.context, part.part);
-  return 0;
-}
-
-}  // namespace
-
-void RunSideBySide(std::size_t parts, void (*work)(void* context, std::size_t part),
-                   void* context) {
-  if (parts == 0) return;
-  constexpr std::size_t MostThreads = 16;
-  constexpr SIZE_T PartStack = 256 * 1024;
-  PartStart starts[MostThreads];
-  HANDLE threads[MostThreads];
-  DWORD started = 0;
-  for (std::size_t part = 1; part < parts; ++part) {
-    HANDLE thread = nullptr;
-    if (started < MostThreads) {
-      starts[started] = {work, context, part};
-      thread = CreateThread(nullptr, PartStack, RunPart, &starts[started],
-                            STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    }
-    if (thread != nullptr) {
-      threads[started++] = thread;
-    } else {
-      work(context, part);  // no thread for it: done here, as the first part is
-    }
-  }
-  work(context, 0);
-  if (started != 0) WaitForMultipleObjects(started, threads, TRUE, INFINITE);
-  for (DWORD at = 0; at < started; ++at) CloseHandle(threads[at]);
-}
-
 DWORD ReplaceTable(const Text& table, const Bytes& bytes) {
   const Text fresh = table + L".new";
   const HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

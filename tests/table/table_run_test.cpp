@@ -136,8 +136,7 @@ TEST_F(TableRun, ReadsOnlyFilesNamedTxt) {
   EXPECT_NE(Table().find("\"PC-A\""), std::string::npos);
 }
 
-// The files are read in parts side by side: whatever their number, each is
-// read once and each good one is a row.
+// Whatever their number, each file is read once and each good one is a row.
 TEST_F(TableRun, ReadsEachFileOnceWhateverTheirNumber) {
   for (const int count : {0, 1, 3, 4, 5, 7, 8, 9, 13, 100}) {
     SCOPED_TRACE(count);

@@ -97,13 +97,6 @@ FileStart ReadFileStart(const Text& folder, const Text& name, unsigned char* buf
   return {0, 2};  // ERROR_FILE_NOT_FOUND: gone since the folder was listed
 }
 
-// One part after the other: the stand-in's record of the files read is
-// shared, and a test's run is the same every time.
-void RunSideBySide(std::size_t parts, void (*work)(void* context, std::size_t part),
-                   void* context) {
-  for (std::size_t part = 0; part < parts; ++part) work(context, part);
-}
-
 DWORD ReplaceTable(const Text& table, const Bytes& bytes) {
   if (TheState().writeError != 0) return TheState().writeError;
   folder_standin::SetTable(table, bytes);
