@@ -24,8 +24,13 @@ struct FileStart {
   DWORD error;        // 0, or why the file could not be read
 };
 
+// The folder as ReadFileStart takes it, worked out once for all its files:
+// on Windows the literal (\\?\) form of its full path. 0, or the system's
+// error number.
+DWORD FolderToRead(const Text& folder, Text& toRead);
+
 // The file's first bytes, at most `capacity` of them, read while others may
-// be writing or replacing it.
+// be writing or replacing it. `folder` is as FolderToRead gave it.
 FileStart ReadFileStart(const Text& folder, const Text& name, unsigned char* buffer,
                         std::size_t capacity);
 

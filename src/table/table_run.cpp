@@ -86,18 +86,17 @@ void PrintUsage() {
 // A row file's computer: its name less ".txt".
 Text ComputerOf(const FolderEntry& entry) { return entry.name.substr(0, entry.name.size() - 4); }
 
-// Reads one row file: a row to take, or why it is left out.
-bool ReadRowFile(const Text& share, const FolderEntry& entry, const SummaryWords& words,
-                 TableRow& taken, Text& reason) {
+// Reads one row file, whose name is a computer's: a row to take, or why it
+// is left out.
+bool ReadRowFile(const Text& folder, DWORD folderError, const FolderEntry& entry,
+                 const SummaryWords& words, TableRow& taken, Text& reason) {
   taken.fileName = entry.name;
   taken.computer = ComputerOf(entry);
   taken.recorded = entry.lastWrite;
-  if (!IsComputerName(taken.computer)) {
-    AppendAscii(reason, ReasonText(Refusal::NotComputerName));
-    return false;
-  }
   unsigned char buffer[RowFileCap + 1];
-  const FileStart start = ReadFileStart(share, entry.name, buffer, sizeof buffer);
+  const FileStart start = folderError != 0
+                              ? FileStart{0, folderError}
+                              : ReadFileStart(folder, entry.name, buffer, sizeof buffer);
   if (start.error != 0) {
     AppendAscii(reason, ReasonText(Refusal::CannotBeRead));
     AppendAscii(reason, " (system error ");
@@ -121,17 +120,25 @@ struct FileOutcome {
   Text reason;
 };
 
-// A share that tells names apart by case can hold PC-A.txt and pc-a.txt, and
-// any machine may write the one that is not its own: whichever were taken,
-// it could be the other machine's row under PC-A's name. So a computer with
-// more than one file gets no row, and each of its files names the others, for
-// the administrator to remove the wrong one. Files whose name is no computer
-// name are left out for that alone.
-void LeaveOutSharedComputerNames(const std::vector<const FolderEntry*>& files,
-                                 std::vector<FileOutcome>& outcomes) {
+// What the files' names alone decide, before any is read. A file whose name
+// is no computer name is left out for that. A share that tells names apart
+// by case can hold PC-A.txt and pc-a.txt, and any machine may write the one
+// that is not its own: whichever were taken, it could be the other machine's
+// row under PC-A's name. So a computer with more than one file gets no row,
+// and each of its files names the others, for the administrator to remove
+// the wrong one.
+void LeaveOutByName(const std::vector<const FolderEntry*>& files,
+                    std::vector<FileOutcome>& outcomes) {
+  std::vector<Text> computers(files.size());
   std::vector<std::size_t> order;
   for (std::size_t at = 0; at < files.size(); ++at) {
-    if (IsComputerName(ComputerOf(*files[at]))) order.push_back(at);
+    computers[at] = ComputerOf(*files[at]);
+    if (IsComputerName(computers[at])) {
+      order.push_back(at);
+    } else {
+      outcomes[at].decided = true;
+      AppendAscii(outcomes[at].reason, ReasonText(Refusal::NotComputerName));
+    }
   }
   // Ordered by the whole name, so the files of one computer lie together and
   // the names each message gives come in the same order on every run.
@@ -140,8 +147,7 @@ void LeaveOutSharedComputerNames(const std::vector<const FolderEntry*>& files,
   });
   for (std::size_t start = 0; start < order.size();) {
     std::size_t end = start + 1;
-    while (end < order.size() &&
-           SameComputerName(ComputerOf(*files[order[start]]), ComputerOf(*files[order[end]]))) {
+    while (end < order.size() && SameComputerName(computers[order[start]], computers[order[end]])) {
       ++end;
     }
     for (std::size_t at = start; end - start > 1 && at < end; ++at) {
@@ -204,14 +210,17 @@ int RunTable(int argc, const Char* const* argv) {
     if (IsRowFile(entry)) files.push_back(&entry);
   }
   std::vector<FileOutcome> outcomes(files.size());
-  LeaveOutSharedComputerNames(files, outcomes);
+  LeaveOutByName(files, outcomes);
   // One file after the other: read side by side by threads, the files of a
   // share under Wine took a fifth less time, but the 32-bit program's threads
   // crash or hang where Wine runs under qemu.
+  Text folder;
+  const DWORD folderError = FolderToRead(share, folder);
   for (std::size_t at = 0; at < files.size(); ++at) {
     FileOutcome& outcome = outcomes[at];
     if (outcome.decided) continue;
-    outcome.taken = ReadRowFile(share, *files[at], words, outcome.row, outcome.reason);
+    outcome.taken =
+        ReadRowFile(folder, folderError, *files[at], words, outcome.row, outcome.reason);
   }
 
   std::vector<TableRow> rows;

@@ -20,6 +20,8 @@ bool StartsWith(const Text& text, const wchar_t* start) {
   return text.size() >= length && text.compare(0, length, start) == 0;
 }
 
+}  // namespace
+
 // The folder in the form whose names the system takes as they are. A plain
 // path hands its last name to the rules of DOS: on Windows before 11, a row
 // file named CON.txt, NUL.txt, AUX.txt, PRN.txt, COM1.txt or LPT1.txt in a
@@ -27,7 +29,7 @@ bool StartsWith(const Text& text, const wchar_t* start) {
 // keyboard, so a scheduled run would never end. Only the folder goes through
 // GetFullPathNameW (as the listing's path does), never the file's name: it
 // maps ...\CON.txt to \\.\CON itself.
-DWORD LiteralFolder(const Text& folder, Text& literal) {
+DWORD FolderToRead(const Text& folder, Text& literal) {
   if (StartsWith(folder, L"\\\\?\\") || StartsWith(folder, L"\\\\.\\")) {
     literal = folder;
     return 0;
@@ -52,6 +54,8 @@ DWORD LiteralFolder(const Text& folder, Text& literal) {
   }
   return 0;
 }
+
+namespace {
 
 bool IsDotEntry(const wchar_t* name) {
   return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
@@ -114,12 +118,9 @@ DWORD ListFolder(const Text& folder, std::vector<FolderEntry>& entries) {
 
 FileStart ReadFileStart(const Text& folder, const Text& name, unsigned char* buffer,
                         std::size_t capacity) {
-  Text literal;
-  const DWORD folderError = LiteralFolder(folder, literal);
-  if (folderError != 0) return {0, folderError};
   // Others may write, rename or remove the file meanwhile: a machine
   // replacing its row must not fail because the table is reading it.
-  const HANDLE file = CreateFileW(Joined(literal, name).c_str(), GENERIC_READ,
+  const HANDLE file = CreateFileW(Joined(folder, name).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {0, GetLastError()};

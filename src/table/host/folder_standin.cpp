@@ -80,6 +80,11 @@ DWORD ListFolder(const Text& folder, std::vector<FolderEntry>& entries) {
   return 0;
 }
 
+DWORD FolderToRead(const Text& folder, Text& toRead) {
+  toRead = folder;
+  return 0;
+}
+
 FileStart ReadFileStart(const Text& folder, const Text& name, unsigned char* buffer,
                         std::size_t capacity) {
   State& state = TheState();
