@@ -58,6 +58,15 @@ add_test(NAME sim_scenarios
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/sim/run_cases.py
           $<TARGET_FILE:oskavel-sim> ${CMAKE_SOURCE_DIR}/tests/sim/cases)
 set_tests_properties(sim_scenarios PROPERTIES LABELS host)
+# The scenarios' runner fails a case whose output, status or call list the
+# program does not meet, naming the case.
+add_test(NAME sim_case_runner
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/sim/run_cases_test.py $<TARGET_FILE:oskavel-sim>)
+set_tests_properties(sim_case_runner PROPERTIES LABELS host)
+# The failure list every test script reports through gives a failing status
+# with its FAIL lines, and 0 only when it is empty.
+add_test(NAME failures_report COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/support/failures_test.py)
+set_tests_properties(failures_report PROPERTIES LABELS host)
 
 include(${CMAKE_SOURCE_DIR}/tests/hostile/tests.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/table/tests.cmake)
@@ -230,5 +239,6 @@ set_tests_properties(shell_scripts PROPERTIES LABELS host)
 # checks belong to it, since they compile the program's own format.h.
 get_property(OSKAVEL_FORMAT_CHECK_TESTS DIRECTORY PROPERTY TESTS)
 list(FILTER OSKAVEL_FORMAT_CHECK_TESTS INCLUDE REGEX "^format_check_")
-set_property(TEST unit wide_address wide_system_info sim_scenarios hostile_host editions readme_examples readme_field_words
+set_property(TEST unit wide_address wide_system_info sim_scenarios sim_case_runner hostile_host editions
+  readme_examples readme_field_words
   ${OSKAVEL_FORMAT_CHECK_TESTS} APPEND PROPERTY LABELS program)

@@ -50,3 +50,11 @@ foreach(entry IN LISTS OSKAVEL_FORMAT_FAULTS)
             ${OSKAVEL_FORMAT_CHECK_COMPILE} -DFAULT_${macro})
   set_tests_properties(format_check_refuses_${name} PROPERTIES LABELS host)
 endforeach()
+
+# The script every check above goes through fails a compile that names
+# another fault, or none, or that succeeds: else each check could pass on
+# any compile error.
+add_test(NAME format_check_expectation
+  COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/expect_compile_error_test.py
+          ${OSKAVEL_FORMAT_CHECK_COMPILE})
+set_tests_properties(format_check_expectation PROPERTIES LABELS host)
