@@ -63,6 +63,11 @@ set_tests_properties(sim_scenarios PROPERTIES LABELS host)
 add_test(NAME sim_case_runner
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/sim/run_cases_test.py $<TARGET_FILE:oskavel-sim>)
 set_tests_properties(sim_case_runner PROPERTIES LABELS host)
+# The PE check names each import of a DLL that a stock Windows lacks: small
+# PE files importing such DLLs, which the built exes, importing only allowed
+# ones, cannot show.
+add_test(NAME pe_allowed_imports COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/check_pe_test.py)
+set_tests_properties(pe_allowed_imports PROPERTIES LABELS host)
 # The failure list every test script reports through gives a failing status
 # with its FAIL lines, and 0 only when it is empty.
 add_test(NAME failures_report COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/support/failures_test.py)

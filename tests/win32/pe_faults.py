@@ -92,8 +92,16 @@ def relocation_directory(pe):
     ]
 
 
-def rename_import(data):
-    return replace_once(data, b"msvcrt.dll\0", b"msvcrx.dll\0")
+def rename_import(old, new):
+    """The import of DLL `old` made one of `new`, a name of the same length,
+    as the image spells it (mingw-w64 writes KERNEL32.dll)."""
+
+    def renamed(data):
+        pe = pefile.PE(data=data)
+        name = next(e.dll for e in pe.DIRECTORY_ENTRY_IMPORT if e.dll.lower() == old)
+        return replace_once(data, name + b"\0", new + b"\0")
+
+    return renamed
 
 
 def change_manifest(data):
@@ -127,7 +135,17 @@ CASES = [
         set_field(file_header, "TimeDateStamp", 0x5F5E1000),
         ["timestamp 1600000000 in the header"],
     ),
-    ("an import", rename_import, ["imports beyond the system DLLs: ['msvcrx.dll']"]),
+    (
+        "an import",
+        rename_import(b"msvcrt.dll", b"msvcrx.dll"),
+        ["imports beyond the system DLLs: ['msvcrx.dll']"],
+    ),
+    # The registry's functions live there: the DLL a registry read brings in.
+    (
+        "an import of advapi32",
+        rename_import(b"kernel32.dll", b"ADVAPI32.dll"),
+        ["imports beyond the system DLLs: ['advapi32.dll']"],
+    ),
     ("manifest bytes", change_manifest, ["manifest differs"]),
     (
         "manifest id",
