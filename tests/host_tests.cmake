@@ -140,6 +140,12 @@ add_test(NAME wine_prefix_copies
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/prefix_copies_test.py)
 set_tests_properties(wine_prefix_copies PROPERTIES LABELS host)
 
+# The Wine tests' time limits stretch with the machine's load and the factor
+# a slow machine sets, and never fall below an idle machine's.
+add_test(NAME wine_time_limits
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/wine_time_limits_test.py)
+set_tests_properties(wine_time_limits PROPERTIES LABELS host)
+
 # The build's version follows the changelog: X.Y.Z-dev while it lists
 # unreleased changes, X.Y.Z, its newest release, once it lists none.
 add_test(NAME changelog_version

@@ -212,7 +212,7 @@ def wine(prefix, exe, bits):
             name,
             [wine_env.WINE_SH, *program],
             env,
-            WINE_TIMEOUT,
+            wine_env.time_limit(WINE_TIMEOUT),
             (status, text),
             0,
             outputs,

@@ -64,7 +64,7 @@ def apply(prefix, bits, name):
         [SET_PLATFORM, "apply", str(prefix), f"win{bits}", name],
         capture_output=True,
         text=True,
-        timeout=300,
+        timeout=wine_env.time_limit(300),
     )
     if done.returncode != 0:
         raise RuntimeError(f"set-platform.sh apply {name}: {done.stderr.strip()}")

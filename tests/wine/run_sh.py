@@ -94,7 +94,7 @@ def main():
                     env=run_env,
                     stdin=subprocess.DEVNULL,
                     capture_output=True,
-                    timeout=600,
+                    timeout=wine_env.time_limit(600),
                 )
                 line = done.stdout.decode("latin-1").removesuffix("\r\n")
                 fail.check(
@@ -109,7 +109,7 @@ def main():
                     stdin=subprocess.DEVNULL,
                     stdout=full,
                     stderr=subprocess.PIPE,
-                    timeout=600,
+                    timeout=wine_env.time_limit(600),
                 )
             fail.check(
                 done.returncode == 1,

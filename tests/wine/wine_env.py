@@ -3,6 +3,7 @@ scripts/wine.sh (which sets Wine's environment), and a run that fails shows
 what Wine said."""
 import argparse
 import concurrent.futures
+import math
 import os
 import pathlib
 import re
@@ -24,6 +25,43 @@ INNER_ATTEMPTS = 3
 # number before the process has its first thread), also as quoted in
 # wine.sh's note of a launch that it made again.
 ERROR_LINE = re.compile(rb"^ *(?:[0-9a-f]+:)?err:", re.MULTILINE)
+
+
+# A factor a slow machine sets for every Wine limit, one that is slow when
+# idle too (an emulator's Wine, a small virtual machine): 2 doubles them.
+TIME_FACTOR = "OSKAVEL_WINE_TIME_FACTOR"
+# How far the machine's load may stretch a limit, so that a run that hangs
+# still fails in a time of the same order.
+MOST_BUSY = 8.0
+
+
+def time_factor(given, load, cores):
+    """How many times its idle limit a Wine run may take: the factor `given`
+    (the value of TIME_FACTOR; None or empty when not set) times how many
+    runnable processes share each core (`load`, the last minute's average,
+    over `cores`), at most MOST_BUSY of that; never below 1. Raises
+    ValueError for a factor that is not a number of at least 1: a limit
+    shorter than the idle one would fail sound runs."""
+    factor = 1.0
+    if given:
+        try:
+            factor = float(given)
+        except ValueError:
+            factor = float("nan")
+        if not 1 <= factor < float("inf"):
+            raise ValueError(f"{TIME_FACTOR}={given!r}: not a number of at least 1")
+    return factor * min(MOST_BUSY, max(1.0, load / max(1, cores)))
+
+
+def time_limit(seconds):
+    """The limit of a Wine run that ends within `seconds` on an idle machine,
+    stretched for this machine as it is now: Wine's starts slow down with
+    the machine's load, and a tier's tests run side by side, some on a
+    machine that other work shares. Every Wine limit of the tests goes
+    through here. Whole seconds, never fewer than `seconds`."""
+    cores = len(os.sched_getaffinity(0))
+    factor = time_factor(os.environ.get(TIME_FACTOR), os.getloadavg()[0], cores)
+    return math.ceil(seconds * factor)
 
 
 def environment(prefix):
@@ -65,7 +103,9 @@ def run(prefix, args, cwd=None, timeout=120):
 
 
 def run_once(prefix, args, cwd, timeout):
-    """(status, stdout, what Wine said) of one run through wine.sh."""
+    """(status, stdout, what Wine said) of one run through wine.sh, stopped
+    after the time_limit of `timeout` seconds."""
+    timeout = time_limit(timeout)
     # Output goes to files, not pipes: Wine's helper processes (services,
     # explorer) outlive the call and would hold a pipe open until they end.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as said:
@@ -132,7 +172,7 @@ def skip_unless(command, cannot, why=None):
     platform, a missing script, a crash) is no reason to skip: the test
     fails with the command's words."""
     try:
-        done = subprocess.run(command, capture_output=True, text=True, timeout=60)
+        done = subprocess.run(command, capture_output=True, text=True, timeout=time_limit(60))
     except OSError as error:
         raise SystemExit(f"FAIL {' '.join(command)} could not start: {error}")
     if done.returncode == 0:
