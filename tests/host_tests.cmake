@@ -181,6 +181,10 @@ add_test(NAME cxx_format
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/style/cxx_format.py ${CLANG_FORMAT}
           ${CMAKE_SOURCE_DIR})
 set_tests_properties(cxx_format PROPERTIES LABELS host)
+# Both style checks' runner of a formatter fails when the formatter would
+# change a file or fails for another reason, over a stand-in formatter.
+add_test(NAME formatter_runner COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/support/format_check_test.py)
+set_tests_properties(formatter_runner PROPERTIES LABELS host)
 # Every tracked Python file is as Debian's black writes it at 100 columns
 # (pyproject.toml).
 find_program(BLACK NAMES black PATHS /usr/bin NO_DEFAULT_PATH)
