@@ -232,3 +232,13 @@ get_property(OSKAVEL_FORMAT_CHECK_TESTS DIRECTORY PROPERTY TESTS)
 list(FILTER OSKAVEL_FORMAT_CHECK_TESTS INCLUDE REGEX "^format_check_")
 set_property(TEST unit wide_address wide_system_info sim_scenarios hostile_host editions readme_examples readme_field_words
   ${OSKAVEL_FORMAT_CHECK_TESTS} APPEND PROPERTY LABELS program)
+
+# The PowerShell module and detection scripts, with Pester, in the PowerShell
+# that scripts/install-deps.sh installs (missing is a failure, not a skip);
+# and every shipped PowerShell file as Windows PowerShell 5.1 reads it.
+add_test(NAME powershell_pester
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/powershell/pwsh.sh -File ${CMAKE_SOURCE_DIR}/tests/powershell/run-pester.ps1)
+add_test(NAME powershell_51
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/powershell/pwsh.sh -File ${CMAKE_SOURCE_DIR}/tests/powershell/check-51.ps1
+          ${CMAKE_SOURCE_DIR}/powershell)
+set_tests_properties(powershell_pester powershell_51 PROPERTIES LABELS host)
