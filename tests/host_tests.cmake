@@ -71,7 +71,8 @@ add_test(NAME editions
 set_tests_properties(editions PROPERTIES LABELS host)
 # The user documents: the README and the guides shipped beside it.
 set(OSKAVEL_USER_DOCUMENTS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/guides/batch-files.md
-    ${CMAKE_SOURCE_DIR}/guides/fleet.md ${CMAKE_SOURCE_DIR}/guides/trusting-the-download.md
+    ${CMAKE_SOURCE_DIR}/guides/fleet.md ${CMAKE_SOURCE_DIR}/guides/powershell.md
+    ${CMAKE_SOURCE_DIR}/guides/trusting-the-download.md
     ${CMAKE_SOURCE_DIR}/guides/reference.md)
 # So are the documents' example lines of a real Windows and the reference's
 # lists of the words each field of the summary line can be.
