@@ -88,7 +88,8 @@ target_link_options(empty_console PRIVATE ${OSKAVEL_WINDOWS_LINK})
 set_target_properties(empty_console PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The download: for the shipped 32-bit build only, a zip of the two exes, the
-# README and the guides beside it, the batch recipes, the editions'
+# README and the guides beside it, the batch recipes, the PowerShell module
+# and detection scripts, the editions'
 # reference, the license, the changelog, the build-info file and their
 # checksums in sha256sum's own format, so that
 # after unzipping `sha256sum -c SHA256SUMS` checks what arrived; beside the
@@ -117,11 +118,19 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       [[${CMAKE_ROOT}/Modules/CPack.cmake]] [[${CMAKE_MAKE_PROGRAM}]])")
   install(CODE [[
     set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    set(documents README.md guides/batch-files.md guides/fleet.md guides/trusting-the-download.md
-      guides/reference.md EDITIONS.md LICENSE CHANGELOG.md)
+    set(documents README.md guides/batch-files.md guides/fleet.md guides/powershell.md
+      guides/trusting-the-download.md guides/reference.md EDITIONS.md LICENSE CHANGELOG.md)
     set(recipes 64-bit.cmd in-a-batch-file.cmd inventory.cmd oskavel-line.cmd patch-level.cmd role.cmd
       server-core.cmd summary-line.cmd vista.cmd windows-11.cmd)
-    file(MAKE_DIRECTORY "${dir}/guides" "${dir}/recipes")
+    # The PowerShell module and detection scripts, byte for byte as the
+    # source keeps them: UTF-8 with a BOM and CR LF, as Windows PowerShell 5.1
+    # reads them.
+    set(powershell Oskavel/Oskavel.psd1 Oskavel/Oskavel.psm1 configmgr-windows-11.ps1 intune-patch-level.ps1)
+    file(MAKE_DIRECTORY "${dir}/guides" "${dir}/recipes" "${dir}/powershell/Oskavel")
+    foreach(name IN LISTS powershell)
+      file(COPY_FILE "${OSKAVEL_SOURCE_DIR}/powershell/${name}" "${dir}/powershell/${name}")
+    endforeach()
+    list(TRANSFORM powershell PREPEND powershell/)
     foreach(name IN LISTS recipes)
       file(COPY_FILE "${OSKAVEL_SOURCE_DIR}/recipes/${name}" "${dir}/recipes/${name}")
     endforeach()
@@ -139,7 +148,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       message(FATAL_ERROR "BUILDINFO.txt could not be written (${status})")
     endif()
     set(sums "")
-    foreach(name oskavel.exe oskavel-table.exe ${documents} ${recipes} BUILDINFO.txt)
+    foreach(name oskavel.exe oskavel-table.exe ${documents} ${recipes} ${powershell} BUILDINFO.txt)
       file(SHA256 "${dir}/${name}" sum)
       string(APPEND sums "${sum}  ${name}\n")
     endforeach()

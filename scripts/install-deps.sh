@@ -5,6 +5,7 @@
 #   install-deps.sh --emu    also what a 32-bit Windows program needs here
 #   install-deps.sh --bench  also the benchmark timer
 #   install-deps.sh --fresh  also what makes a fresh Debian root (scripts/fresh-machine.sh)
+# Last, PowerShell and Pester from NuGet (scripts/install-powershell.sh).
 set -euo pipefail
 
 want_emu=0
@@ -21,7 +22,8 @@ done
 
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64
           binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine64 python3-pefile
-          zip clang-format shellcheck black osslsigncode openssl ca-certificates git unzip)
+          zip clang-format shellcheck black osslsigncode openssl ca-certificates git unzip
+          libicu72 libssl3)  # the last two: what the .NET SDK needs that a minimal Debian lacks
 if [ "$want_emu" = 1 ]; then
   packages+=(qemu-user-static wine32:i386)
 fi
@@ -40,7 +42,7 @@ missing=()
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
-[ "${#missing[@]}" -eq 0 ] && exit 0
+[ "${#missing[@]}" -eq 0 ] && exec "$(dirname "$0")/install-powershell.sh"
 
 if [ "$(id -u)" != 0 ]; then
   echo "install-deps.sh: missing packages (${missing[*]}) and not root: install them with apt-get" >&2
@@ -67,3 +69,4 @@ if ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >"$log" 2>&1
   exit 1
 fi
 rm -f "$log"
+exec "$(dirname "$0")/install-powershell.sh"

@@ -85,7 +85,8 @@ add_test(NAME editions
 set_tests_properties(editions PROPERTIES LABELS host)
 # The user documents: the README and the guides shipped beside it.
 set(OSKAVEL_USER_DOCUMENTS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/guides/batch-files.md
-    ${CMAKE_SOURCE_DIR}/guides/fleet.md ${CMAKE_SOURCE_DIR}/guides/trusting-the-download.md
+    ${CMAKE_SOURCE_DIR}/guides/fleet.md ${CMAKE_SOURCE_DIR}/guides/powershell.md
+    ${CMAKE_SOURCE_DIR}/guides/trusting-the-download.md
     ${CMAKE_SOURCE_DIR}/guides/reference.md)
 # So are the documents' example lines of a real Windows and the reference's
 # lists of the words each field of the summary line can be.
@@ -257,3 +258,13 @@ list(FILTER OSKAVEL_FORMAT_CHECK_TESTS INCLUDE REGEX "^format_check_")
 set_property(TEST unit wide_address wide_system_info sim_scenarios sim_case_runner hostile_host editions
   readme_examples readme_field_words
   ${OSKAVEL_FORMAT_CHECK_TESTS} APPEND PROPERTY LABELS program)
+
+# The PowerShell module and detection scripts, with Pester, in the PowerShell
+# that scripts/install-deps.sh installs (missing is a failure, not a skip);
+# and every shipped PowerShell file as Windows PowerShell 5.1 reads it.
+add_test(NAME powershell_pester
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/powershell/pwsh.sh -File ${CMAKE_SOURCE_DIR}/tests/powershell/run-pester.ps1)
+add_test(NAME powershell_51
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/powershell/pwsh.sh -File ${CMAKE_SOURCE_DIR}/tests/powershell/check-51.ps1
+          ${CMAKE_SOURCE_DIR}/powershell)
+set_tests_properties(powershell_pester powershell_51 PROPERTIES LABELS host)

@@ -3,8 +3,8 @@
 the zip and, beside it, the source archive. The zip carries exactly the two
 exes the other tests ran (oskavel.exe and, beside it, oskavel-table.exe); the project's README, its guides and EDITIONS.md
 without their test marks and without the parts for the source only, every
-link of theirs leading to a file in the zip; each batch recipe byte for
-byte as the source keeps it; LICENSE, CHANGELOG.md, the build-info file,
+link of theirs leading to a file in the zip; each batch recipe and
+PowerShell file byte for byte as the source keeps it; LICENSE, CHANGELOG.md, the build-info file,
 and checksums of all of them that sha256sum -c accepts once the zip is
 unpacked; its text files have CR LF line ends for Notepad. The build-info file names this version, the commit
 and moment of the source and the installed versions of the packages that
@@ -61,9 +61,11 @@ def git(source, *arguments):
 def shipped_names(source):
     """(the documents shipped without their marks, the recipes), as the
     source's tracked files name them."""
-    tracked = git(source, "ls-files", "guides/*.md", "recipes/*.cmd").splitlines()
+    tracked = git(source, "ls-files", "guides/*.md", "recipes/*.cmd", "powershell/*").splitlines()
     guides = [name for name in tracked if name.startswith("guides/")]
-    return MARKED_DOCUMENTS + guides, [name for name in tracked if name.startswith("recipes/")]
+    # The recipes and the PowerShell files ship byte for byte.
+    verbatim = [name for name in tracked if name.startswith(("recipes/", "powershell/"))]
+    return MARKED_DOCUMENTS + guides, verbatim
 
 
 def for_users(source_text):
