@@ -11,6 +11,7 @@ it takes then really signs a tiny PE that this test writes, and the
 signature verifies against the authority; a DSA key does not sign it.
 
 usage: signing_rules_test.py"""
+import concurrent.futures
 import datetime
 import pathlib
 import shutil
@@ -151,12 +152,18 @@ def dates(hours):
     return f"-startdate {start} -enddate {end}"
 
 
-def certificates(folder, keys):
+def certificates(folder, keys, pool):
     """(what, certificate, key, reason) for each case, issued in `folder`."""
     for name, text in EXTENSIONS.items():
         (folder / name).write_text(text)
-    made = {name: throwaway_keys.new_key(folder, name, *kind) for name, kind in KEYS.items()}
+    made = dict(
+        zip(
+            KEYS,
+            pool.map(lambda item: throwaway_keys.new_key(folder, item[0], *item[1]), KEYS.items()),
+        )
+    )
     made["signer"] = keys.key
+    # One after the other: the authority keeps its serial numbers in a file.
     for index, (what, how, reason) in enumerate(CASES):
         key = made[how.get("key", "signer")]
         cert = throwaway_keys.issue(
@@ -168,7 +175,7 @@ def certificates(folder, keys):
             digest=how.get("digest", "sha256"),
             pss=how.get("pss", False),
         )
-        yield what, cert, key, reason
+        yield what, ["--cert", cert, "--key", key, "--ca", keys.ca], reason
 
 
 def scratch(keys):
@@ -187,31 +194,33 @@ def check(args, keys):
     )
 
 
-def check_case(fail, what, args, reason, exe, keys):
-    """`args` must be refused by the check alone for `reason`, or, with no
-    reason, sign a copy of the tiny PE `exe` so that it verifies (the same
-    checks come first)."""
+def check_case(case, exe, keys):
+    """(what went wrong or None, what happened) for the case (index, what,
+    arguments, reason): the arguments must be refused by the check alone for
+    the reason, or, with no reason, sign a copy of the tiny PE `exe` so that
+    it verifies (the same checks come first)."""
+    index, what, args, reason = case
     if reason:
         done = check(args, keys)
         said = (done.stdout + done.stderr).strip()
-        fail.check(
-            done.returncode == 1
-            and "sign-exe.sh: would not sign: " in done.stderr
-            and reason in done.stderr,
-            f"{what}: status {done.returncode}, saying {said!r}, not the reason {reason!r}",
+        refused = done.returncode == 1 and done.stderr.startswith("sign-exe.sh: would not sign: ")
+        return (
+            None
+            if refused and reason in done.stderr
+            else f"{what}: status {done.returncode}, saying {said!r}, not the reason {reason!r}",
+            f"{what}: status {done.returncode}, {said}",
         )
-        print(f"{what}: status {done.returncode}, {said}")
-        return
-    copy = exe.with_name(f"{len(list(exe.parent.iterdir()))}.exe")
+    copy = exe.with_name(f"case-{index}.exe")
     shutil.copy(exe, copy)
     done = throwaway_keys.sign(copy, args)
     passed, verified = throwaway_keys.verify(copy, keys.ca)
-    fail.check(
-        done.returncode == 0 and passed,
-        f"{what}: signing exited with {done.returncode} ({done.stdout}{done.stderr}) and the "
-        f"signature {'verifies' if passed else 'does not verify: ' + verified}",
+    return (
+        None
+        if done.returncode == 0 and passed
+        else f"{what}: signing exited with {done.returncode} ({done.stdout}{done.stderr}) and "
+        f"the signature {'verifies' if passed else 'does not verify: ' + verified}",
+        f"{what}: signed, and the signature verifies",
     )
-    print(f"{what}: signed, and the signature verifies")
 
 
 def check_only_takes(fail, keys):
@@ -226,37 +235,48 @@ def check_only_takes(fail, keys):
     )
 
 
-def check_pkcs12(fail, folder, keys):
-    """The rules hold for a PKCS#12 file too: a DSA key in one is refused."""
-    openssl = throwaway_keys.openssl
+def dsa_pkcs12(folder, keys):
+    """The arguments that give a DSA key and its certificate in a PKCS#12
+    file."""
     dsa = throwaway_keys.issue(folder, "dsa-p12", "signer.cnf", "-days 2", folder / "dsa-1024.key")
-    openssl(
-        "pkcs12 -export -in dsa-p12.pem -inkey dsa-1024.key -passout file:password -out dsa.p12",
+    throwaway_keys.openssl(
+        f"pkcs12 -export -in {dsa} -inkey dsa-1024.key -passout file:password -out dsa.p12",
         cwd=folder,
     )
-    args = ["--pkcs12", folder / "dsa.p12", "--password-file", keys.password_file]
-    done = check(args + ["--ca", keys.ca], keys)
-    fail.check(
-        done.returncode == 1 and "has a DSA key of 1024 bits" in done.stderr,
-        f"a DSA key in a PKCS#12 file: status {done.returncode}, saying {done.stderr!r}",
-    )
-    print(f"a DSA key in a PKCS#12 file: status {done.returncode}, {done.stderr.strip()}")
-    return args
+    return ["--pkcs12", folder / "dsa.p12", "--password-file", keys.password_file]
 
 
-def check_time_stamped(fail, folder, keys, exe):
-    """A certificate that ends within the day signs with a time stamp, which
-    lets the signature be checked after it has ended."""
-    cert = throwaway_keys.issue(folder, "short", "signer.cnf", dates((-1 / 60, 1 / 6)), keys.key)
-    with throwaway_keys.time_stamp_server(keys) as url:
-        check_case(
-            fail,
+def other_cases(folder, keys, dsa):
+    """(what, arguments, reason) beside the table's certificates: the
+    rules for a PKCS#12 file (`dsa`, the arguments of a DSA key in one), a
+    time stamp, and keys given wrongly."""
+    short = throwaway_keys.issue(folder, "short", "signer.cnf", dates((-1 / 60, 1 / 6)), keys.key)
+    wrong = folder / "wrong-password"
+    wrong.write_text("not the password\n")
+    return [
+        (
+            "a DSA key in a PKCS#12 file",
+            dsa,
+            "has a DSA key of 1024 bits",
+        ),
+        (
             "a certificate valid for ten minutes, with a time stamp",
-            ["--cert", cert, "--key", keys.key, "--ca", keys.ca, "--timestamp", url],
+            # The time-stamp server's address is known only once it runs.
+            ["--cert", short, "--key", keys.key, "--ca", keys.ca, "--timestamp"],
             None,
-            exe,
-            keys,
-        )
+        ),
+        (
+            "a key that is not the certificate's",
+            ["--cert", keys.cert, "--key", folder / "p-256.key", "--ca", keys.ca],
+            "does not belong",
+        ),
+        (
+            "a key under a password, given the wrong one",
+            ["--cert", keys.cert, "--key", keys.locked_key, "--ca", keys.ca]
+            + ["--password-file", wrong],
+            "wrong password",
+        ),
+    ]
 
 
 def check_dsa_does_not_sign(fail, args, exe):
@@ -288,26 +308,21 @@ def main():
         exe = exes / "tiny.exe"
         exe.write_bytes(tiny_pe())
         check_only_takes(fail, keys)
-        for what, cert, key, reason in certificates(keys.folder, keys):
-            check_case(
-                fail, what, ["--cert", cert, "--key", key, "--ca", keys.ca], reason, exe, keys
-            )
-        check_time_stamped(fail, keys.folder, keys, exe)
-        pkcs12 = check_pkcs12(fail, keys.folder, keys)
-        check_dsa_does_not_sign(fail, [*pkcs12, "--ca", keys.ca], exe)
-        wrong_key = ["--cert", keys.cert, "--key", keys.folder / "p-256.key", "--ca", keys.ca]
-        wrong = keys.folder / "wrong-password"
-        wrong.write_text("not the password\n")
-        wrong_password = ["--cert", keys.cert, "--key", keys.locked_key, "--ca", keys.ca]
-        for what, args, reason in [
-            ("a key that is not the certificate's", wrong_key, "does not belong"),
-            (
-                "a key under a password, given the wrong one",
-                [*wrong_password, "--password-file", wrong],
-                "wrong password",
-            ),
-        ]:
-            check_case(fail, what, args, reason, exe, keys)
+        # Each case is a few runs of openssl: two at a time on two cores.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+            cases = list(certificates(keys.folder, keys, pool))
+            dsa = [*dsa_pkcs12(keys.folder, keys), "--ca", keys.ca]
+            cases += other_cases(keys.folder, keys, dsa)
+            with throwaway_keys.time_stamp_server(keys) as url:
+                cases = [
+                    (index, what, [*args, url] if args[-1] == "--timestamp" else args, reason)
+                    for index, (what, args, reason) in enumerate(cases)
+                ]
+                for problem, said in pool.map(lambda case: check_case(case, exe, keys), cases):
+                    print(said)
+                    if problem:
+                        fail.add(problem)
+        check_dsa_does_not_sign(fail, dsa, exe)
         left = sorted(p.name for p in scratch(keys).iterdir())
         fail.check(not left, f"the checks without an exe left {left} in their scratch folder")
         return fail.report(passed="each certificate and key refused or taken as expected")
