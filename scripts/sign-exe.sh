@@ -22,11 +22,11 @@
 # Before signing, the certificate must be valid now, be for signing code
 # (digital signatures, code signing, not an authority's), hold an RSA key
 # of at least 2,048 bits (not one limited to PSS) or an ECDSA key on P-256,
-# P-384 or P-521 (never DSA nor another curve), be signed by its issuer with RSA or
-# ECDSA over SHA-256, SHA-384 or SHA-512, stay valid for a day more unless
-# the signature is time-stamped, and belong to the key; after signing, the
-# signed copy must verify against the authorities (and its time stamp with
-# them), as Windows would check it.
+# P-384 or P-521 (never DSA nor another curve), be signed by its issuer
+# with RSA or ECDSA over SHA-256, SHA-384 or SHA-512, stay valid for a day
+# more unless the signature is time-stamped, and belong to the key; after
+# signing, the signed copy must verify against the authorities (and its
+# time stamp with them), as Windows would check it.
 # Status 0 when EXE is signed (with --check-only: would be), or when no
 # signing setting at all was given; any other status leaves EXE as it was.
 # A password, a time-stamp server or an authority without a key is a

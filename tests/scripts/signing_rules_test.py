@@ -204,10 +204,15 @@ def check_case(case, exe, keys):
         done = check(args, keys)
         said = (done.stdout + done.stderr).strip()
         refused = done.returncode == 1 and done.stderr.startswith("sign-exe.sh: would not sign: ")
+        # A reason names the files the publisher gave, never the step's own
+        # scratch copies, gone once it ends.
+        named = {word.strip("()[]:,;'\"") for word in said.split() if "/" in word}
+        scratch_files = sorted(named - {str(arg) for arg in args} - {""})
         return (
             None
-            if refused and reason in done.stderr
-            else f"{what}: status {done.returncode}, saying {said!r}, not the reason {reason!r}",
+            if refused and reason in done.stderr and not scratch_files
+            else f"{what}: status {done.returncode}, saying {said!r}, not the reason {reason!r}"
+            f" naming only given files",
             f"{what}: status {done.returncode}, {said}",
         )
     copy = exe.with_name(f"case-{index}.exe")
