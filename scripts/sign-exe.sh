@@ -16,15 +16,21 @@
 #                                                     with the certificate)
 #   --timestamp-ca FILE   OSKAVEL_SIGN_TIMESTAMP_CA   the same for the time stamp (by default
 #                                                     the one above)
+#   --check-only          checks the key and certificate as signing would and
+#                         stops before signing: EXE may be left out, and the
+#                         time-stamp server is not asked
 # Before signing, the certificate must be valid now, be for signing code
-# (digital signatures, code signing, not an authority's), hold an RSA key of
-# at least 2,048 bits if RSA, be signed with neither SHA-1 nor MD5, and
-# belong to the key; after signing, the signed copy must verify against the
-# authorities (and its time stamp with them), as Windows would check it.
-# Status 0 when EXE is signed, or when no signing setting at all was given;
-# any other status leaves EXE as it was. A password, a time-stamp server or
-# an authority without a key is a mistake, not a wish for an unsigned
-# release, and fails.
+# (digital signatures, code signing, not an authority's), hold an RSA key
+# of at least 2,048 bits (not one limited to PSS) or an ECDSA key on P-256,
+# P-384 or P-521 (never DSA nor another curve), be signed by its issuer
+# with RSA or ECDSA over SHA-256, SHA-384 or SHA-512, stay valid for a day
+# more unless the signature is time-stamped, and belong to the key; after
+# signing, the signed copy must verify against the authorities (and its
+# time stamp with them), as Windows would check it.
+# Status 0 when EXE is signed (with --check-only: would be), or when no
+# signing setting at all was given; any other status leaves EXE as it was.
+# A password, a time-stamp server or an authority without a key is a
+# mistake, not a wish for an unsigned release, and fails.
 set -euo pipefail
 
 usage() {
@@ -40,8 +46,10 @@ timestamp=${OSKAVEL_SIGN_TIMESTAMP_URL:-}
 ca=${OSKAVEL_SIGN_CA:-}
 timestamp_ca=${OSKAVEL_SIGN_TIMESTAMP_CA:-}
 exe=
+check_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
+    --check-only) check_only=1; shift ;;
     --pkcs12|--cert|--key|--password-file|--timestamp|--ca|--timestamp-ca)
       [ $# -ge 2 ] || usage
       case "$1" in
@@ -58,15 +66,23 @@ while [ $# -gt 0 ]; do
     *) [ -z "$exe" ] || usage; exe=$1; shift ;;
   esac
 done
-[ -n "$exe" ] || usage
-name=$(basename "$exe")
+[ -n "$exe" ] || [ "$check_only" = 1 ] || usage
+name=
+[ -z "$exe" ] || name=$(basename "$exe")
+if [ "$check_only" = 1 ]; then
+  refused="would not sign${name:+ $name}"
+  unsigned="${name:+$name }would be left unsigned"
+else
+  refused="$name not signed"
+  unsigned="$name left unsigned"
+fi
 
 fail() {
-  echo "sign-exe.sh: $name not signed: $*" >&2
+  echo "sign-exe.sh: $refused: $*" >&2
   exit 1
 }
 
-[ -f "$exe" ] || fail "no such file $exe"
+[ -z "$exe" ] || [ -f "$exe" ] || fail "no such file $exe"
 if [ -z "$pkcs12$cert$key" ]; then
   given=()
   [ -z "$password_file" ] || given+=("a password file")
@@ -80,7 +96,7 @@ if [ -z "$pkcs12$cert$key" ]; then
     fail "$named given, but no key" \
       "(OSKAVEL_SIGN_PKCS12, or OSKAVEL_SIGN_CERT and OSKAVEL_SIGN_KEY)"
   fi
-  echo "sign-exe.sh: $name left unsigned: no key given" \
+  echo "sign-exe.sh: $unsigned: no key given" \
     "(OSKAVEL_SIGN_PKCS12, or OSKAVEL_SIGN_CERT and OSKAVEL_SIGN_KEY)"
   exit 0
 fi
@@ -94,7 +110,9 @@ fi
 for file in "$pkcs12" "$cert" "$key" "$password_file" "$ca" "$timestamp_ca"; do
   [ -z "$file" ] || [ -r "$file" ] || fail "cannot read $file"
 done
-for tool in osslsigncode openssl; do
+tools=(openssl)
+[ "$check_only" = 1 ] || tools=(osslsigncode openssl)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -112,7 +130,7 @@ fi
 
 # Everything is written beside the exe and the signed copy moved over it only
 # once it has verified; on any failure the folder goes and the exe stays.
-work=$(mktemp -d "$exe.XXXXXX")
+work=$(mktemp -d "${exe:-${TMPDIR:-/tmp}/sign-exe}.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # What openssl said, for a reason: its own words, without the library's
@@ -141,6 +159,8 @@ if [ -n "$pkcs12" ]; then
     fail "cannot read the key in $pkcs12: $(said)"
   grep -q 'BEGIN CERTIFICATE' "$work/signer.pem" ||
     fail "$pkcs12 holds no certificate for its key"
+  cmp -s <(openssl x509 -in "$work/signer.pem" -noout -pubkey) "$work/key.pub" ||
+    fail "the key in $pkcs12 does not belong to its certificate"
 else
   openssl pkey -in "$key" -passin "$passin" -pubout -out "$work/key.pub" 2>"$work/said" ||
     fail "cannot read the key $key (a wrong password, or not a private key): $(said)"
@@ -167,56 +187,92 @@ else
   done
   [ -f "$work/signer.pem" ] || fail "the key $key does not belong to any certificate in $cert"
 fi
-cmp -s <(openssl x509 -in "$work/signer.pem" -noout -pubkey) "$work/key.pub" ||
-  fail "the key in $pkcs12 does not belong to its certificate"
+# What is checked below is read from two runs of openssl over the signer's
+# certificate: each run of it costs more than all the checks.
+described=$(openssl x509 -in "$work/signer.pem" -noout -text)
+named=$(openssl x509 -in "$work/signer.pem" -noout -subject -nameopt RFC2253 -startdate -enddate)
+subject=$(sed -n 's/^subject=//p' <<<"$named")
+starts=$(sed -n 's/^notBefore=//p' <<<"$named")
+ends=$(sed -n 's/^notAfter=//p' <<<"$named")
+# The value of the X509v3 extension $1, on the line below its name; nothing
+# when the certificate does not carry it.
+extension() {
+  sed -n -E "/^ *X509v3 $1:/{n;s/^ *//;s/ *\$//;p;q;}" <<<"$described"
+}
 
 # Windows refuses a signature whose certificate was not valid when it was
 # made, or that is not for signing code.
-subject=$(openssl x509 -in "$work/signer.pem" -noout -subject -nameopt RFC2253)
-subject=${subject#subject=}
-starts=$(openssl x509 -in "$work/signer.pem" -noout -startdate)
-starts=${starts#notBefore=}
-ends=$(openssl x509 -in "$work/signer.pem" -noout -enddate)
-ends=${ends#notAfter=}
-if [ "$(date -u -d "$starts" +%s)" -gt "$(date -u +%s)" ]; then
+now=$(date -u +%s)
+if [ "$(date -u -d "$starts" +%s)" -gt "$now" ]; then
   fail "the certificate ($subject) is not valid yet: it starts on $starts"
 fi
-openssl x509 -in "$work/signer.pem" -noout -checkend 0 >/dev/null ||
-  fail "the certificate ($subject) expired on $ends"
+ends_at=$(date -u -d "$ends" +%s)
+[ "$ends_at" -gt "$now" ] || fail "the certificate ($subject) expired on $ends"
+# Without a time stamp a signature verifies only while its certificate is
+# valid: one that ends within a day would make a release that Windows
+# refuses before anyone could have checked it. A time stamp lets the
+# signature be checked as of the moment of signing.
+if [ -z "$timestamp" ] && [ "$ends_at" -le $((now + 86400)) ]; then
+  fail "the certificate ($subject) ends on $ends, within a day, and the signature would stop" \
+    "verifying then: give a time-stamp server (--timestamp URL, OSKAVEL_SIGN_TIMESTAMP_URL)," \
+    "or a certificate valid for longer"
+fi
 # No extended key usage at all allows every use; a list must name code
 # signing (or any use).
-usage_list=$(openssl x509 -in "$work/signer.pem" -noout -ext extendedKeyUsage 2>/dev/null |
-  sed -n '2,$p' | sed -e 's/^ *//')
+usage_list=$(extension 'Extended Key Usage')
 if [ -n "$usage_list" ] && ! grep -qE '^(.*, )?(Code Signing|Any Extended Key Usage)(,|$)' <<<"$usage_list"; then
   fail "the certificate ($subject) is not for signing code (its extended key usage: $usage_list)"
 fi
 # No key usage at all allows every use too; a list must allow signatures.
-key_usage=$(openssl x509 -in "$work/signer.pem" -noout -ext keyUsage 2>/dev/null |
-  sed -n '2,$p' | sed -e 's/^ *//')
+key_usage=$(extension 'Key Usage')
 if [ -n "$key_usage" ] && ! grep -qE '^(.*, )?Digital Signature(,|$)' <<<"$key_usage"; then
   fail "the certificate ($subject) is not for digital signatures (its key usage: $key_usage)"
 fi
 # An authority's certificate signs certificates: code signed with it is
 # refused, and its key is one to keep offline, not to sign releases with.
-constraints=$(openssl x509 -in "$work/signer.pem" -noout -ext basicConstraints 2>/dev/null |
-  sed -n '2,$p' | sed -e 's/^ *//')
+constraints=$(extension 'Basic Constraints')
 if grep -qE '(^|, )CA:TRUE(,|$)' <<<"$constraints" ||
   grep -qE '(^|, )Certificate Sign(,|$)' <<<"$key_usage"; then
   fail "the certificate ($subject) is a certificate authority's (basic constraints:" \
     "${constraints:-none}; key usage: ${key_usage:-any}), not a publisher's"
 fi
-described=$(openssl x509 -in "$work/signer.pem" -noout -text)
-# An RSA-PSS key is an RSA key that may only make PSS signatures: it needs
-# the same size. openssl names its size "RSA-PSS Public-Key" in some
-# versions, plain "Public-Key" in others.
-if grep -qE '^ *Public Key Algorithm: (rsaEncryption|rsassaPss) *$' <<<"$described"; then
-  bits=$(sed -n -E 's/^ *(RSA(-PSS)? )?Public-Key: \(([0-9]+) bit\) *$/\3/p' <<<"$described" |
-    sed -n 1p)
-  if [ -z "$bits" ] || [ "$bits" -lt 2048 ]; then
-    fail "the certificate ($subject) has an RSA key of ${bits:-an unknown number of} bits," \
-      "fewer than the 2048 that code signing needs"
-  fi
-fi
+# Only the keys that Windows checks code signatures with, at a strength it
+# still trusts: a DSA key, or an EC key on another curve (P-192, secp256k1,
+# brainpool, Ed25519's), gives a signature that Windows refuses or that
+# is too weak to stand for the publisher.
+accepted="code signing takes an RSA key of 2048 bits or more, or an ECDSA key on P-256, P-384 or P-521"
+key_kind=$(sed -n -E 's/^ *Public Key Algorithm: *([^ ].*[^ ]) *$/\1/p' <<<"$described" | sed -n 1p)
+# openssl names an RSA key's size "RSA-PSS Public-Key" in some versions,
+# plain "Public-Key" in others, and a DSA key's "Public-Key" too.
+bits=$(sed -n -E 's/^ *((RSA|RSA-PSS|DSA) )?Public-Key: \(([0-9]+) bit\) *$/\3/p' <<<"$described" |
+  sed -n 1p)
+case "$key_kind" in
+  # An RSA-PSS key is an RSA key that may only make PSS signatures: its
+  # size is told first, as for any RSA key.
+  rsaEncryption | rsassaPss)
+    if [ -z "$bits" ] || [ "$bits" -lt 2048 ]; then
+      fail "the certificate ($subject) has an RSA key of ${bits:-an unknown number of} bits," \
+        "fewer than the 2048 that code signing needs"
+    fi
+    # Authenticode's PKCS#7 signer takes no PSS signature of the key's own:
+    # osslsigncode stops with "signing not supported for this key type".
+    if [ "$key_kind" = rsassaPss ]; then
+      fail "the certificate ($subject) has an RSA-PSS key, which makes only PSS signatures," \
+        "and an Authenticode signature cannot be one: $accepted (not limited to PSS)"
+    fi ;;
+  id-ecPublicKey)
+    # A curve given by its parameters rather than its name has no ASN1 OID
+    # line, and Windows takes none.
+    curve=$(sed -n -E 's/^ *ASN1 OID: *([^ ]+) *$/\1/p' <<<"$described" | sed -n 1p)
+    case "$curve" in
+      prime256v1 | secp384r1 | secp521r1) ;;
+      *) fail "the certificate ($subject) has an EC key on ${curve:-a curve given by its parameters}: $accepted" ;;
+    esac ;;
+  dsaEncryption)
+    fail "the certificate ($subject) has a DSA key${bits:+ of $bits bits}, which code signing" \
+      "does not take at any size: $accepted" ;;
+  *) fail "the certificate ($subject) has a key of the kind ${key_kind:-openssl does not name}: $accepted" ;;
+esac
 # Windows no longer trusts a certificate whose issuer signed it with SHA-1 or
 # MD5. The first signature algorithm named, before the issuer, is the
 # certificate's own; a PSS signature (rsassaPss) names its hash on a line
@@ -233,6 +289,14 @@ algorithm=$(awk '
 case "$(tr '[:upper:]' '[:lower:]' <<<"$algorithm")" in
   *sha1*) fail "the certificate ($subject) is signed with SHA-1 ($algorithm), which Windows no longer trusts" ;;
   *md5*) fail "the certificate ($subject) is signed with MD5 ($algorithm), which Windows no longer trusts" ;;
+  # RSA or ECDSA over SHA-2 of 256 bits or more: a shorter hash, another
+  # kind of issuer's key (DSA, Ed25519) or one openssl cannot name is not
+  # what Windows checks a code-signing chain with.
+  sha256withrsaencryption | sha384withrsaencryption | sha512withrsaencryption) ;;
+  ecdsa-with-sha256 | ecdsa-with-sha384 | ecdsa-with-sha512) ;;
+  "rsassapss, hash sha256" | "rsassapss, hash sha384" | "rsassapss, hash sha512") ;;
+  *) fail "the certificate ($subject) is signed with ${algorithm:-an algorithm openssl does not name}:" \
+    "its issuer must sign it with RSA or ECDSA over SHA-256, SHA-384 or SHA-512" ;;
 esac
 
 # Messages name the files the publisher gave, never this run's copies.
@@ -246,6 +310,12 @@ if [ -z "$ca" ]; then
 fi
 timestamp_ca_name=${timestamp_ca:-$ca_name}
 timestamp_ca=${timestamp_ca:-$ca}
+
+if [ "$check_only" = 1 ]; then
+  echo "sign-exe.sh: would sign${name:+ $name}: the certificate ($subject) and its key pass" \
+    "every check made before signing${timestamp:+ (the time-stamp server not asked)}"
+  exit 0
+fi
 
 sign=(osslsigncode sign -h sha256 -n "Oskavel utility")
 if [ -n "$pkcs12" ]; then

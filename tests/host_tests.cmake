@@ -220,6 +220,15 @@ add_test(NAME named_failures
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/named_failures_test.py)
 set_tests_properties(named_failures PROPERTIES LABELS host)
 
+# The signing step's rules for a certificate and its key, tried on
+# throwaway certificates with --check-only, without a build: each one that
+# Windows would refuse, or too weak (DSA, other EC curves, short RSA, SHA-1,
+# a certificate that ends within a day without a time stamp), with its
+# reason; those it takes sign a tiny PE that then verifies.
+add_test(NAME signing_rules
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/signing_rules_test.py)
+set_tests_properties(signing_rules PROPERTIES LABELS host)
+
 # The scripts refuse an empty or missing folder or file before they write
 # anything, and build.sh shows only this run's log.
 add_test(NAME script_refusals

@@ -5,15 +5,14 @@ signs the exe so that it verifies against that authority and no other, with
 and without a time stamp, one changed byte breaks the signature, and taking
 the signature off gives back the unsigned exe byte for byte (the README's
 check of a signed download against a rebuild is signature_check.py's). A
-signing setting without a key, a key given wrongly, a certificate that
-Windows would refuse (expired, not valid yet, not for signing code or
-signatures, an authority's, a short RSA key, signed with SHA-1 or MD5, not
-the key's) or a signature that does not verify once made stops the step
-with its reason, naming only files that are there, and the exe untouched;
-no signing setting at all leaves it unsigned, saying so. The zip that cpack makes with a key holds
-the signed exe and SHA256SUMS its digest; with a refused key cpack makes no
-zip and no SHA256SUMS and removes an earlier run's zip; every zip is 0644,
-even under umask 077.
+signing setting without a key, a key given wrongly or a signature that does
+not verify once made stops the step with its reason, naming only files
+that are there, and the exe untouched; no signing setting at all leaves it
+unsigned, saying so. Which certificates and keys the step refuses is
+tests/scripts/signing_rules_test.py's, without the build. The zip that cpack
+makes with a key holds the signed exe and SHA256SUMS its digest; with a
+refused key (a DSA one among them) cpack makes no zip and no SHA256SUMS and
+removes an earlier run's zip; every zip is 0644, even under umask 077.
 
 usage: signing.py CPACK BUILD_DIR ZIP_NAME TESTED_EXE"""
 import hashlib
@@ -92,10 +91,11 @@ def ways_of_giving_the_key(keys, time_stamp_url):
     ]
 
 
-def flawed_key_settings(keys, cert, key, password):
-    """The environment that names a flawed certificate and key."""
-    settings = {"OSKAVEL_SIGN_CERT": cert, "OSKAVEL_SIGN_KEY": key, "OSKAVEL_SIGN_CA": keys.ca}
-    return {**settings, "OSKAVEL_SIGN_PASSWORD": password} if password else settings
+def dsa_certificate(keys):
+    """(certificate, key) of a code-signing certificate from the authority
+    for a DSA key, which the step refuses."""
+    key = throwaway_keys.new_key(keys.folder, "dsa", "DSA", "dsa_paramgen_bits:1024")
+    return throwaway_keys.issue(keys.folder, "dsa", "signer.cnf", "-days 2", key), key
 
 
 def settings_without_a_key(keys, time_stamp_url):
@@ -152,8 +152,8 @@ def missing_files_named(said, given):
 
 def wrong_ways(keys, time_stamp_url):
     """(what, arguments, environment, words of the reason) that must stop
-    the step: a signing setting without a key, the key given wrongly, a certificate that Windows would
-    refuse, or a signature that does not verify once made."""
+    the step: a signing setting without a key, the key given wrongly, or a
+    signature that does not verify once made."""
     p12 = {"OSKAVEL_SIGN_PKCS12": keys.pkcs12, "OSKAVEL_SIGN_PASSWORD_FILE": keys.password_file}
     pair = {"OSKAVEL_SIGN_CERT": keys.cert, "OSKAVEL_SIGN_KEY": keys.key}
     return [
@@ -172,10 +172,6 @@ def wrong_ways(keys, time_stamp_url):
             [],
             {"OSKAVEL_SIGN_PKCS12": keys.pkcs12, "OSKAVEL_SIGN_PASSWORD": "wrong"},
             "wrong password",
-        ),
-        *(
-            (what, [], flawed_key_settings(keys, cert, key, password), reason)
-            for what, cert, key, password, reason in keys.flawed
         ),
         ("a certificate with no authority named", [], pair, "--ca FILE"),
         (
@@ -408,8 +404,8 @@ def check_signed_package(fail, cpack, build_dir, zip_name, exe, keys, work):
 def check_other_packages(fail, cpack, build_dir, zip_name, keys, work):
     """No signing setting: an unsigned zip, saying so, readable by everyone
     whatever the builder's umask. A setting without a key, a key given
-    wrongly or a certificate that Windows would refuse: no zip at all, not even one left by an earlier run, and no
-    SHA256SUMS."""
+    wrongly or a certificate that the step refuses: no zip at all, not even
+    one left by an earlier run, and no SHA256SUMS."""
     done, made = package(
         cpack,
         build_dir,
@@ -424,14 +420,15 @@ def check_other_packages(fail, cpack, build_dir, zip_name, keys, work):
     ):
         mode = made.stat().st_mode & 0o777
         fail.check(mode == 0o644, f"the unsigned zip packed under umask 077 has mode {mode:#o}")
+    dsa = dsa_certificate(keys)
     refused = [
         (
             "a PKCS#12 file, given the wrong password",
             {"OSKAVEL_SIGN_PKCS12": keys.pkcs12, "OSKAVEL_SIGN_PASSWORD": "wrong"},
         ),
-        *(
-            (what, flawed_key_settings(keys, cert, key, password))
-            for what, cert, key, password, _ in keys.flawed
+        (
+            "a certificate for a DSA key",
+            {"OSKAVEL_SIGN_CERT": dsa[0], "OSKAVEL_SIGN_KEY": dsa[1], "OSKAVEL_SIGN_CA": keys.ca},
         ),
         ("a password without a key", {"OSKAVEL_SIGN_PASSWORD": throwaway_keys.PASSWORD}),
         ("a password file without a key", {"OSKAVEL_SIGN_PASSWORD_FILE": keys.password_file}),

@@ -1,14 +1,15 @@
 """A certificate authority and a code-signing certificate made for one test
 run with openssl, in the run's own folder, so that the signing step can be
 tried as a publisher would use it without any key living in the project;
-and beside them certificates and keys that Windows would refuse, each
-flawed in one way."""
+and the means to issue more from that authority, each flawed in one way
+or of another kind of key."""
 import contextlib
 import http.server
 import pathlib
+import shutil
 import subprocess
 import threading
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 from support.unsigned_download import environment
 
@@ -27,27 +28,6 @@ extendedKeyUsage = codeSigning
 TSA_EXTENSIONS = """basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature
 extendedKeyUsage = critical, timeStamping
-"""
-# A server's certificate: everything a code-signing one has but the purpose.
-TLS_EXTENSIONS = """basicConstraints = critical, CA:FALSE
-keyUsage = critical, digitalSignature, keyEncipherment
-extendedKeyUsage = serverAuth
-"""
-# Code signing named, but a key that may not make signatures.
-NO_SIGNATURE_EXTENSIONS = """basicConstraints = critical, CA:FALSE
-keyUsage = critical, keyEncipherment
-extendedKeyUsage = codeSigning
-"""
-# An authority's certificate by its constraints, that would sign code too
-# (its key usage, for the one flaw, that of a publisher's).
-AUTHORITY_EXTENSIONS = """basicConstraints = critical, CA:TRUE
-keyUsage = critical, digitalSignature
-extendedKeyUsage = codeSigning
-"""
-# Not an authority by its constraints, but its key signs certificates.
-CERTIFICATE_SIGNING_EXTENSIONS = """basicConstraints = critical, CA:FALSE
-keyUsage = critical, digitalSignature, keyCertSign
-extendedKeyUsage = codeSigning
 """
 # Code signing named, nothing else: no key usage and no constraints allow
 # every use, and no authority's role.
@@ -91,10 +71,6 @@ class Keys:
     pkcs12: pathlib.Path  # both, with the authority's, under PASSWORD
     password_file: pathlib.Path
     folder: pathlib.Path  # also the time-stamping authority's, issued by `ca`
-    # (what is wrong, certificate, key, password or None, words of the
-    # signing step's reason): what Windows would refuse, each issued by `ca`
-    # and flawed in that one way alone
-    flawed: list = field(default_factory=list)
     # (certificate, key) of a code-signing certificate with neither a key
     # usage nor basic constraints, which Windows takes
     plain: tuple = ()
@@ -129,12 +105,15 @@ def make(folder):
     (folder / "tsa.cnf").write_text(TSA_EXTENSIONS)
     (folder / "tsa.config").write_text(TSA_CONFIG)
     (folder / "tsa.serial").write_text("01\n")
+    (folder / "ca.config").write_text(CA_CONFIG)
+    (folder / "ca.index").write_text("")
+    (folder / "ca.serial").write_text("1000\n")
+    # Making RSA keys is most of the time this takes: the signer's key
+    # serves every certificate of the run that needs no key of its own.
+    key = new_key(folder, "signer", "RSA", "rsa_keygen_bits:2048")
+    shutil.copy(key, folder / "tsa.key")
     for name, subject in (("signer", "Throwaway Oskavel publisher"), ("tsa", "Throwaway TSA")):
-        openssl(
-            f"req -newkey rsa:2048 -nodes -keyout {name}.key -out {name}.csr",
-            *("-subj", f"/CN={subject}"),
-            cwd=folder,
-        )
+        openssl(f"req -new -key {name}.key -out {name}.csr", "-subj", f"/CN={subject}", cwd=folder)
         openssl(
             f"x509 -req -in {name}.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2"
             f" -extfile {name}.cnf -out {name}.pem",
@@ -145,11 +124,13 @@ def make(folder):
         " -passout file:password -out signer.p12",
         cwd=folder,
     )
+    # The publisher's own key, under a password.
+    openssl("pkey -in signer.key -aes256 -passout file:password -out signer-locked.key", cwd=folder)
     keys = Keys(
         ca=ca,
         other_ca=other_ca,
         cert=folder / "signer.pem",
-        key=folder / "signer.key",
+        key=key,
         locked_key=folder / "signer-locked.key",
         chain=folder / "chain.pem",
         wrong_chain=folder / "wrong-chain.pem",
@@ -158,9 +139,8 @@ def make(folder):
         password_file=folder / "password",
         folder=folder,
     )
-    keys.flawed = flawed_certificates(folder)
     (folder / "plain.cnf").write_text(PLAIN_EXTENSIONS)
-    keys.plain = issue(folder, "plain", "plain.cnf", "-days 2")
+    keys.plain = (issue(folder, "plain", "plain.cnf", "-days 2", key), key)
     # The signer's certificate after its authority's in one file, and alone
     # in DER: other shapes a publisher's certificate comes in.
     keys.chain.write_text(ca.read_text() + keys.cert.read_text())
@@ -169,88 +149,32 @@ def make(folder):
     return keys
 
 
-def issue(
-    folder, name, extensions, dates, key="rsa:2048", digest="sha256", key_bits=None, pss=False
-):
-    """A certificate `name`.pem for a new key `name`.key of the kind `key`
-    (`key_bits` long where the kind does not say), issued by the authority
-    with the `openssl ca` date options `dates`, signed with `digest`, as a
-    PSS signature with `pss`."""
-    size = ("-pkeyopt", f"rsa_keygen_bits:{key_bits}") if key_bits else ()
-    openssl(
-        f"req -newkey {key} -nodes -keyout {name}.key -out {name}.csr -subj /CN={name}",
-        *size,
-        cwd=folder,
-    )
+def new_key(folder, name, algorithm, *options):
+    """A new private key `name`.key made by `openssl genpkey -algorithm
+    algorithm` with the -pkeyopt `options`; a DSA key takes its
+    parameters from the options first."""
+    pkeyopts = [word for option in options for word in ("-pkeyopt", option)]
+    if algorithm == "DSA":
+        openssl(f"genpkey -genparam -algorithm DSA -out {name}.params", *pkeyopts, cwd=folder)
+        openssl(f"genpkey -paramfile {name}.params -out {name}.key", cwd=folder)
+    else:
+        openssl(f"genpkey -algorithm {algorithm} -out {name}.key", *pkeyopts, cwd=folder)
+    return folder / f"{name}.key"
+
+
+def issue(folder, name, extensions, dates, key, digest="sha256", pss=False):
+    """A certificate `name`.pem for the existing private key `key`, issued
+    by the authority made by make() with the `openssl ca` date options
+    `dates` and the extensions in the file `extensions`, signed with
+    `digest`, as a PSS signature with `pss`."""
+    openssl(f"req -new -key {key} -out {name}.csr -subj /CN={name}", cwd=folder)
     openssl(
         f"ca -batch -notext -config ca.config -cert ca.pem -keyfile ca.key -in {name}.csr"
         f" -out {name}.pem -extfile {extensions} -md {digest} {dates}",
         *(("-sigopt", "rsa_padding_mode:pss") if pss else ()),
         cwd=folder,
     )
-    return folder / f"{name}.pem", folder / f"{name}.key"
-
-
-def flawed_certificates(folder):
-    (folder / "ca.config").write_text(CA_CONFIG)
-    (folder / "ca.index").write_text("")
-    (folder / "ca.serial").write_text("1000\n")
-    (folder / "tls.cnf").write_text(TLS_EXTENSIONS)
-    (folder / "no-signature.cnf").write_text(NO_SIGNATURE_EXTENSIONS)
-    (folder / "authority.cnf").write_text(AUTHORITY_EXTENSIONS)
-    (folder / "certificate-signing.cnf").write_text(CERTIFICATE_SIGNING_EXTENSIONS)
-    expired = issue(
-        folder, "expired", "signer.cnf", "-startdate 20200101000000Z -enddate 20200201000000Z"
-    )
-    future = issue(
-        folder, "future", "signer.cnf", "-startdate 20990101000000Z -enddate 20990201000000Z"
-    )
-    tls = issue(folder, "tls", "tls.cnf", "-days 2")
-    no_signature = issue(folder, "no-signature", "no-signature.cnf", "-days 2")
-    authority_signer = issue(folder, "authority-signer", "authority.cnf", "-days 2")
-    certificate_signer = issue(folder, "certificate-signer", "certificate-signing.cnf", "-days 2")
-    short_key = issue(folder, "short-key", "signer.cnf", "-days 2", key="rsa:1024")
-    sha1 = issue(folder, "sha1", "signer.cnf", "-days 2", digest="sha1")
-    md5 = issue(folder, "md5", "signer.cnf", "-days 2", digest="md5")
-    # RSA-PSS: a key that makes PSS signatures only, and the PSS signature,
-    # whose hash openssl names apart from the algorithm.
-    short_pss_key = issue(
-        folder, "short-pss-key", "signer.cnf", "-days 2", key="rsa-pss", key_bits=1024
-    )
-    pss_sha1 = issue(folder, "pss-sha1", "signer.cnf", "-days 2", digest="sha1", pss=True)
-    # The publisher's own key, under a password.
-    openssl("pkey -in signer.key -aes256 -passout file:password -out signer-locked.key", cwd=folder)
-    signer, locked = folder / "signer.pem", folder / "signer-locked.key"
-    return [
-        ("an expired certificate", *expired, None, "expired on"),
-        ("a certificate not valid yet", *future, None, "not valid yet"),
-        ("a certificate for TLS servers only", *tls, None, "not for signing code"),
-        (
-            "a certificate whose key usage lacks digital signatures",
-            *no_signature,
-            None,
-            "not for digital signatures (its key usage: Key Encipherment)",
-        ),
-        (
-            "a certificate authority's certificate (CA:TRUE)",
-            *authority_signer,
-            None,
-            "a certificate authority's (basic constraints: CA:TRUE; key usage: Digital Signature)",
-        ),
-        (
-            "a certificate whose key signs certificates (keyCertSign)",
-            *certificate_signer,
-            None,
-            "key usage: Digital Signature, Certificate Sign), not a publisher's",
-        ),
-        ("a 1,024-bit RSA key", *short_key, None, "an RSA key of 1024 bits"),
-        ("a certificate signed with SHA-1", *sha1, None, "signed with SHA-1"),
-        ("a certificate signed with MD5", *md5, None, "signed with MD5"),
-        ("a 1,024-bit RSA-PSS key", *short_pss_key, None, "an RSA key of 1024 bits"),
-        ("a certificate signed with RSA-PSS over SHA-1", *pss_sha1, None, "signed with SHA-1"),
-        ("a key that is not the certificate's", signer, tls[1], None, "does not belong"),
-        ("a key under a password, given the wrong one", signer, locked, "wrong", "wrong password"),
-    ]
+    return folder / f"{name}.pem"
 
 
 @contextlib.contextmanager

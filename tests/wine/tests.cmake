@@ -231,8 +231,9 @@ if(OSKAVEL_BITS EQUAL 32)
             $<TARGET_FILE:oskavel> ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
   set_tests_properties(package_contents PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
 
-  # The signing step with a throwaway authority and key: signed, verified,
-  # refused, and packed into the zip before its sums.
+  # The signing step with a throwaway authority and key, end to end: signed,
+  # verified, refused, and packed into the zip before its sums. Which
+  # certificates and keys it refuses is the host test signing_rules.
   add_test(NAME signing
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signing.py
             ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip $<TARGET_FILE:oskavel>)
