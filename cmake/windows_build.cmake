@@ -120,7 +120,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(documents README.md guides/batch-files.md guides/fleet.md guides/trusting-the-download.md
       guides/reference.md EDITIONS.md LICENSE CHANGELOG.md)
     set(recipes 64-bit.cmd in-a-batch-file.cmd inventory.cmd oskavel-line.cmd patch-level.cmd role.cmd
-      server-core.cmd summary-line.cmd vista.cmd windows-11.cmd)
+      server-core.cmd summary-line.cmd vista.cmd windows-11.cmd windows-names.txt)
     file(MAKE_DIRECTORY "${dir}/guides" "${dir}/recipes")
     foreach(name IN LISTS recipes)
       file(COPY_FILE "${OSKAVEL_SOURCE_DIR}/recipes/${name}" "${dir}/recipes/${name}")

@@ -9,13 +9,24 @@ rem numbers, printed by a run that ended with status 0.
 rem Sets, in the caller's environment: __OSKAVEL, the exe it ran; the eleven
 rem variables of the help's batch code (__PURPOSE, __ARCH, __PLATFORM,
 rem __VER.MAJOR, __VER.MINOR, __VER.BUILD, __VSP.MAJOR, __VSP.MINOR,
-rem __PURPOSE.DETAIL, __NAT_ED, __UITYPE) and __SP; without a summary line
-rem they are all empty and __WHY says why, as one line on standard error
-rem does too. Parameters: none. A recipe calls it as
+rem __PURPOSE.DETAIL, __NAT_ED, __UITYPE) and __SP; from the registry
+rem (HKLM\Software\Microsoft\Windows NT\CurrentVersion, its 64-bit view)
+rem __PATCH_LEVEL (UBR, in decimal), __VERSION_NAME (DisplayVersion, else
+rem ReleaseId) and __EDITION_ID (EditionID), each empty where this Windows
+rem has no such value or it holds anything but letters and digits; and
+rem __WINDOWS_NAME, the Windows as admins name it, from windows-names.txt
+rem beside this file ("Windows 11 24H2", "Windows Server 2022", or
+rem "Windows 11, build 27842" for a build it does not name). Without a
+rem summary line they are all empty and __WHY says why, as one line on
+rem standard error does too. Parameters: none. A recipe calls it as
 rem    call "%~dp0oskavel-line.cmd"
 rem Exit status: 0 for a summary line, 2 for none.
 set __OSKAVEL=
 set __WHY=
+set __PATCH_LEVEL=
+set __VERSION_NAME=
+set __EDITION_ID=
+set __WINDOWS_NAME=
 IF EXIST "%~dp0oskavel.exe" set "__OSKAVEL=%~dp0oskavel.exe"
 IF NOT DEFINED __OSKAVEL FOR %%D in ("%~dp0..") do IF EXIST "%%~fD\oskavel.exe" set "__OSKAVEL=%%~fD\oskavel.exe"
 IF NOT DEFINED __OSKAVEL FOR %%P in (oskavel.exe) do set "__OSKAVEL=%%~$PATH:P"
@@ -87,7 +98,7 @@ IF NOT DEFINED __STATUS set "__WHY=its last line has no line end"
 IF DEFINED __STATUS IF NOT "%__STATUS%"=="0" set "__WHY=a stop message"
 IF DEFINED __USAGE set "__WHY=the usage line"
 IF %__LINES% EQU 0 set "__WHY=oskavel.exe printed nothing"
-IF NOT DEFINED __WHY exit /b 0
+IF NOT DEFINED __WHY goto :registry
 :no_line
 set __PURPOSE=
 set __ARCH=
@@ -103,3 +114,53 @@ set __NAT_ED=
 set __UITYPE=
 >&2 echo oskavel-line: no summary line: %__WHY%
 exit /b 2
+:registry
+rem The values others write are copied inside the loop, never read there as
+rem part of a command; reg.exe goes by its full path, so that a reg.bat in
+rem the current folder is never run. /reg:64 where a 32-bit cmd.exe runs on
+rem 64-bit Windows (only there is PROCESSOR_ARCHITEW6432 set), which would
+rem otherwise see the 32-bit view.
+set __VIEW=
+IF DEFINED PROCESSOR_ARCHITEW6432 set __VIEW=/reg:64
+set __RELEASE=
+FOR /F "tokens=1,2,*" %%A in ('@"%SystemRoot%\System32\reg.exe" query "HKLM\Software\Microsoft\Windows NT\CurrentVersion" %__VIEW% 2^>nul ^<nul') do (
+   IF "%%A"=="UBR" IF "%%B"=="REG_DWORD" set /a __PATCH_LEVEL=%%C
+   IF "%%A"=="DisplayVersion" set "__VERSION_NAME=%%C"
+   IF "%%A"=="ReleaseId" set "__RELEASE=%%C"
+   IF "%%A"=="EditionID" set "__EDITION_ID=%%C"
+)
+IF NOT DEFINED __VERSION_NAME set "__VERSION_NAME=%__RELEASE%"
+rem Letters and digits only: quotes go first, so that the check sees the
+rem value whole; eol=A, as for the words above.
+set __ALNUM=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789
+IF DEFINED __VERSION_NAME set "__VERSION_NAME=%__VERSION_NAME:"=%"
+IF DEFINED __EDITION_ID set "__EDITION_ID=%__EDITION_ID:"=%"
+IF DEFINED __VERSION_NAME FOR /F "eol=A delims=%__ALNUM%" %%X in ("A%__VERSION_NAME%") do IF NOT "%%X"=="" set __VERSION_NAME=
+IF DEFINED __EDITION_ID FOR /F "eol=A delims=%__ALNUM%" %%X in ("A%__EDITION_ID%") do IF NOT "%%X"=="" set __EDITION_ID=
+rem The name: the line for exactly this version, build and role, else the
+rem last family line of this version and role whose build is not above
+rem this one (the file keeps them in order of their builds), else the
+rem version and build alone. The file's words are only compared and copied
+rem in the loop; the name taken is then held to letters, digits, blanks,
+rem commas and dots.
+set __ROLE=
+IF "%__PURPOSE%"=="WKS" set __ROLE=WKS
+IF "%__PURPOSE%"=="SVR" set __ROLE=SVR
+IF "%__PURPOSE%"=="SDC" set __ROLE=SVR
+set "__NAMES=%~dp0windows-names.txt"
+set "__KEY=%__VER.MAJOR%.%__VER.MINOR% %__ROLE%"
+set __EXACT=
+set __FAMILY=
+IF DEFINED __ROLE IF EXIST "%__NAMES%" FOR /F "usebackq eol=# tokens=1-4*" %%A in ("%__NAMES%") do (
+   IF "%%A %%B %%C %%D"=="build %__VER.MAJOR%.%__VER.MINOR% %__VER.BUILD% %__ROLE%" set "__EXACT=%%E"
+   IF "%%A %%B %%D"=="from %__KEY%" IF %%C LEQ %__VER.BUILD% set "__FAMILY=%%E"
+)
+set "__SHOWN=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,. "
+IF DEFINED __EXACT set "__EXACT=%__EXACT:"=#%"
+IF DEFINED __FAMILY set "__FAMILY=%__FAMILY:"=#%"
+IF DEFINED __EXACT FOR /F "eol=A delims=%__SHOWN%" %%X in ("A%__EXACT%") do IF NOT "%%X"=="" set __EXACT=
+IF DEFINED __FAMILY FOR /F "eol=A delims=%__SHOWN%" %%X in ("A%__FAMILY%") do IF NOT "%%X"=="" set __FAMILY=
+set "__WINDOWS_NAME=Windows %__VER.MAJOR%.%__VER.MINOR%, build %__VER.BUILD%"
+IF DEFINED __FAMILY set "__WINDOWS_NAME=%__FAMILY%, build %__VER.BUILD%"
+IF DEFINED __EXACT set "__WINDOWS_NAME=%__EXACT%"
+exit /b 0

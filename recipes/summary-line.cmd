@@ -8,8 +8,19 @@ rem yes", or "Summary line: no, " and why not. Parameters: none.
 rem Exit status: 0 for a summary line, 1 otherwise. After a yes, the eleven
 rem variables of the help's batch code hold the line's words: put your own
 rem IF lines at the end of this file.
-SETLOCAL ENABLEEXTENSIONS
+SETLOCAL ENABLEEXTENSIONS DISABLEDELAYEDEXPANSION
 set "__WHY=no oskavel-line.cmd beside this file"
+rem call reads the path of this folder a second time, where a percent
+rem sign names a variable (and Windows doubles a caret); Wine's cmd.exe
+rem reads it again already here and then names a folder that does not
+rem hold this file. Such a folder is refused rather than read wrongly.
+set __REFUSED=
+FOR /F "tokens=2 delims=%%^" %%C in ("x%~dp0x") do set __REFUSED=yes
+IF NOT EXIST "%~f0" set __REFUSED=yes
+IF DEFINED __REFUSED (
+   >&2 echo summary-line: refused: the path of its folder holds %% or ^^, which call reads again
+   exit /b 2
+)
 call "%~dp0oskavel-line.cmd"
 IF ERRORLEVEL 1 (
    echo Summary line: no, %__WHY%
