@@ -40,13 +40,27 @@ set __USAGE=
 set __EXTRA=
 set __MORE=
 set __STATUS=
-rem FOR /F reads standard output only: a last line of its own brings the
-rem run's exit status, which a stop or a program that could not start sets
-rem (Wine's cmd.exe runs the command after || and && either way, so these
-rem cannot tell). A line printed without its line end swallows that last
-rem line, and a run whose status is not read counts as failed. Inside the
-rem loop the words are only copied, where none of them is read as a command.
-FOR /F "tokens=1-13* usebackq" %%J in (`call "%__OSKAVEL%" /batch ^& call echo oskavel-line:status %%^^errorlevel%%`) do (
+set __PROGRAM=
+set __RELEASE=
+rem The registry's 64-bit view also where a 32-bit cmd.exe runs on 64-bit
+rem Windows (only there is PROCESSOR_ARCHITEW6432 set), which would
+rem otherwise see the 32-bit one.
+set __VIEW=
+IF DEFINED PROCESSOR_ARCHITEW6432 set __VIEW=/reg:64
+rem FOR /F reads standard output only. Its cmd.exe first lists the values
+rem under CurrentVersion (reg.exe by its full path, so that a reg.bat in the
+rem current folder never runs), then a line that marks the program's start,
+rem then runs the program; a last line of its own brings the run's exit
+rem status, which a stop or a program that could not start sets (Wine's
+rem cmd.exe runs the command after || and && either way, so these cannot
+rem tell). A line printed without its line end swallows that last line,
+rem and a run whose status is not read counts as failed. Inside the loop
+rem the words and values are only copied, where none of them is read as a
+rem command; a value of more than one word is no value of ours. (Wine's
+rem cmd.exe loses its way in a block in parentheses that is not the first
+rem thing in the loop, or that IF DEFINED starts: the values' lines are
+rem counted as lines too, and the count starts again at the mark.)
+FOR /F "tokens=1-13* usebackq" %%J in (`call "%SystemRoot%\System32\reg.exe" query "HKLM\Software\Microsoft\Windows NT\CurrentVersion" %__VIEW% 2^>nul ^<nul ^& echo oskavel-line:program ^& call "%__OSKAVEL%" /batch ^& call echo oskavel-line:status %%^^errorlevel%%`) do (
    IF "%%J"=="oskavel-line:status" (set "__STATUS=%%K") ELSE (
    set /a __LINES+=1
    set "__PURPOSE=%%J"
@@ -66,6 +80,12 @@ FOR /F "tokens=1-13* usebackq" %%J in (`call "%__OSKAVEL%" /batch ^& call echo o
    set "__MORE=%%W"
    IF "%%J"=="Usage:" set __USAGE=yes
    )
+   IF NOT DEFINED __PROGRAM IF "%%J"=="UBR" IF "%%K"=="REG_DWORD" IF "%%M"=="" set /a __PATCH_LEVEL=%%L
+   IF NOT DEFINED __PROGRAM IF "%%J"=="DisplayVersion" set "__VERSION_NAME=%%L#%%M"
+   IF NOT DEFINED __PROGRAM IF "%%J"=="ReleaseId" set "__RELEASE=%%L#%%M"
+   IF NOT DEFINED __PROGRAM IF "%%J"=="EditionID" set "__EDITION_ID=%%L#%%M"
+   IF "%%J"=="oskavel-line:program" set "__PROGRAM=yes"
+   IF "%%J"=="oskavel-line:program" set /a __LINES=0
 )
 rem Every word the program prints is letters, digits and _; a word with any
 rem other character would be read as a command where a recipe uses it, so
@@ -98,7 +118,7 @@ IF NOT DEFINED __STATUS set "__WHY=its last line has no line end"
 IF DEFINED __STATUS IF NOT "%__STATUS%"=="0" set "__WHY=a stop message"
 IF DEFINED __USAGE set "__WHY=the usage line"
 IF %__LINES% EQU 0 set "__WHY=oskavel.exe printed nothing"
-IF NOT DEFINED __WHY goto :registry
+IF NOT DEFINED __WHY goto :values
 :no_line
 set __PURPOSE=
 set __ARCH=
@@ -112,29 +132,22 @@ set __VSP.MINOR=
 set __PURPOSE.DETAIL=
 set __NAT_ED=
 set __UITYPE=
+set __PATCH_LEVEL=
+set __VERSION_NAME=
+set __EDITION_ID=
 >&2 echo oskavel-line: no summary line: %__WHY%
 exit /b 2
-:registry
-rem The values others write are copied inside the loop, never read there as
-rem part of a command; reg.exe goes by its full path, so that a reg.bat in
-rem the current folder is never run. /reg:64 where a 32-bit cmd.exe runs on
-rem 64-bit Windows (only there is PROCESSOR_ARCHITEW6432 set), which would
-rem otherwise see the 32-bit view.
-set __VIEW=
-IF DEFINED PROCESSOR_ARCHITEW6432 set __VIEW=/reg:64
-set __RELEASE=
-FOR /F "tokens=1,2,*" %%A in ('@"%SystemRoot%\System32\reg.exe" query "HKLM\Software\Microsoft\Windows NT\CurrentVersion" %__VIEW% 2^>nul ^<nul') do (
-   IF "%%A"=="UBR" IF "%%B"=="REG_DWORD" set /a __PATCH_LEVEL=%%C
-   IF "%%A"=="DisplayVersion" set "__VERSION_NAME=%%C"
-   IF "%%A"=="ReleaseId" set "__RELEASE=%%C"
-   IF "%%A"=="EditionID" set "__EDITION_ID=%%C"
-)
+:values
+rem Each value was copied with # and its second word: one word is kept
+rem when it is letters and digits (quotes go first, so that the check sees
+rem the value whole; eol=A, as for the words above).
+IF DEFINED __VERSION_NAME set "__VERSION_NAME=%__VERSION_NAME:~0,-1%"
+IF DEFINED __RELEASE set "__RELEASE=%__RELEASE:~0,-1%"
+IF DEFINED __EDITION_ID set "__EDITION_ID=%__EDITION_ID:~0,-1%"
 IF NOT DEFINED __VERSION_NAME set "__VERSION_NAME=%__RELEASE%"
-rem Letters and digits only: quotes go first, so that the check sees the
-rem value whole; eol=A, as for the words above.
 set __ALNUM=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789
-IF DEFINED __VERSION_NAME set "__VERSION_NAME=%__VERSION_NAME:"=%"
-IF DEFINED __EDITION_ID set "__EDITION_ID=%__EDITION_ID:"=%"
+IF DEFINED __VERSION_NAME set "__VERSION_NAME=%__VERSION_NAME:"=#%"
+IF DEFINED __EDITION_ID set "__EDITION_ID=%__EDITION_ID:"=#%"
 IF DEFINED __VERSION_NAME FOR /F "eol=A delims=%__ALNUM%" %%X in ("A%__VERSION_NAME%") do IF NOT "%%X"=="" set __VERSION_NAME=
 IF DEFINED __EDITION_ID FOR /F "eol=A delims=%__ALNUM%" %%X in ("A%__EDITION_ID%") do IF NOT "%%X"=="" set __EDITION_ID=
 rem The name: the line for exactly this version, build and role, else the
