@@ -6,6 +6,8 @@ rem this file. Prints "64-bit Windows: yes" (AMD64, ia64), "... no" (x86),
 rem or "... unknown" for an architecture Windows does not name, and when
 rem there is no summary line to read (oskavel-line.cmd says why on standard
 rem error). Parameters: none.
+rem A folder whose path holds a percent sign or a caret is refused: it
+rem answers unknown and says why on standard error.
 rem Exit status: 0 yes, 1 no, 2 unknown.
 SETLOCAL ENABLEEXTENSIONS DISABLEDELAYEDEXPANSION
 rem call reads the path of this folder a second time, where a percent

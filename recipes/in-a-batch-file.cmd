@@ -4,7 +4,9 @@ rem uses it: oskavel-line.cmd beside this file finds oskavel.exe, reads its
 rem line and sets the help's eleven variables, or says on standard error why
 rem there is no summary line. Prints "Windows 10 or later" on those Windows.
 rem Parameters: none.
-rem Exit status: 1 when no summary line was read, 0 otherwise.
+rem Exit status: 1 when no summary line was read, 2 for a folder it refuses
+rem (its path holds a percent sign or a caret, which call would read
+rem again), 0 otherwise.
 SETLOCAL ENABLEEXTENSIONS DISABLEDELAYEDEXPANSION
 rem call reads the path of this folder a second time, where a percent
 rem sign names a variable (and Windows doubles a caret); Wine's cmd.exe

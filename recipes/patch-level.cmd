@@ -1,11 +1,11 @@
 @echo off
 rem patch-level.cmd: the version with its patch level (the update build
 rem revision, UBR) and its version name (DisplayVersion, or ReleaseId) from
-rem the registry, as "Version: 10.0.26100.2605 (24H2)", all read by
-rem oskavel-line.cmd. Says "no patch level"
-rem or "no version name" where the registry lacks them. Reads the line
-rem through oskavel-line.cmd beside this file; without a summary line it
-rem prints "Version: unknown" (oskavel-line.cmd says why on standard error).
+rem the registry, as "Version: 10.0.26100.2605 (24H2)". Says "no patch
+rem level" or "no version name" where the registry lacks them. Reads the
+rem line and the values through oskavel-line.cmd beside this file; without
+rem a summary line, and for a folder it refuses, it prints "Version:
+rem unknown" (saying why on standard error).
 rem Parameters: none.
 rem Exit status: 0 a version, 2 unknown.
 SETLOCAL ENABLEEXTENSIONS DISABLEDELAYEDEXPANSION

@@ -6,6 +6,8 @@ rem "Role: server", "Role: domain controller", or "Role: unknown" for a
 rem product type the line does not name (UNK) and when there is no summary
 rem line to read (oskavel-line.cmd says why on standard error).
 rem Parameters: none.
+rem A folder whose path holds a percent sign or a caret is refused: it
+rem answers unknown and says why on standard error.
 rem Exit status: 0 a role, 2 unknown.
 SETLOCAL ENABLEEXTENSIONS DISABLEDELAYEDEXPANSION
 rem call reads the path of this folder a second time, where a percent

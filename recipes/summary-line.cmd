@@ -5,9 +5,12 @@ rem thirteenth, numbers where the line has numbers, and a run that ended
 rem with status 0; oskavel-line.cmd beside this file finds the exe (beside
 rem it, one folder up, or on the PATH) and checks. Prints "Summary line:
 rem yes", or "Summary line: no, " and why not. Parameters: none.
-rem Exit status: 0 for a summary line, 1 otherwise. After a yes, the eleven
-rem variables of the help's batch code hold the line's words: put your own
-rem IF lines at the end of this file.
+rem Exit status: 0 for a summary line, 1 otherwise, 2 for a folder it
+rem refuses (its path holds a percent sign or a caret, which call would
+rem read again). After a yes, the eleven variables of the help's batch code
+rem hold the line's words, and __PATCH_LEVEL, __VERSION_NAME, __EDITION_ID
+rem and __WINDOWS_NAME what oskavel-line.cmd says of them: put your own IF
+rem lines at the end of this file.
 SETLOCAL ENABLEEXTENSIONS DISABLEDELAYEDEXPANSION
 set "__WHY=no oskavel-line.cmd beside this file"
 rem call reads the path of this folder a second time, where a percent

@@ -4,6 +4,8 @@ rem product type and the editions exist)? Reads the line through
 rem oskavel-line.cmd beside this file. Prints "Vista or later: yes",
 rem "... no", or "... unknown" when there is no summary line to read
 rem (oskavel-line.cmd says why on standard error). Parameters: none.
+rem A folder whose path holds a percent sign or a caret is refused: it
+rem answers unknown and says why on standard error.
 rem Exit status: 0 yes, 1 no, 2 unknown.
 SETLOCAL ENABLEEXTENSIONS DISABLEDELAYEDEXPANSION
 rem call reads the path of this folder a second time, where a percent

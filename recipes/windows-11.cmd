@@ -6,6 +6,8 @@ rem oskavel-line.cmd beside this file. Prints "Windows 11 or later: yes",
 rem "... no", or "... unknown" when there is no summary line to read
 rem (oskavel-line.cmd says why on standard error) or the line's product
 rem type is UNK on such a build. Parameters: none.
+rem A folder whose path holds a percent sign or a caret is refused: it
+rem answers unknown and says why on standard error.
 rem Exit status: 0 yes, 1 no, 2 unknown.
 SETLOCAL ENABLEEXTENSIONS DISABLEDELAYEDEXPANSION
 rem call reads the path of this folder a second time, where a percent

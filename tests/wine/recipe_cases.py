@@ -100,7 +100,10 @@ WHY = {
 }
 
 PATCH = "Version: 10.0.26100 (no version name; no patch level)"
-# case: {recipe: (exit status, what it prints)}
+# case: {recipe: (exit status, what it prints)}. Every recipe meets a line,
+# no exe, no reader, a stop and thirteen words; each other way of giving
+# no summary line, and each other place of the exe, is the reader's to
+# tell, and runs the recipe that says what the reader found.
 EXPECTED = {
     "exe beside": {
         "windows-11": (0, "Windows 11 or later: yes"),
@@ -112,22 +115,10 @@ EXPECTED = {
         "in-a-batch-file": (0, "Windows 10 or later"),
     },
     "zip layout": {
-        "windows-11": (0, "Windows 11 or later: yes"),
-        "role": (0, "Role: workstation"),
-        "64-bit": (0, "64-bit Windows: yes"),
-        "vista": (0, "Vista or later: yes"),
         "summary-line": (0, "Summary line: yes"),
-        "patch-level": (0, PATCH),
-        "in-a-batch-file": (0, "Windows 10 or later"),
     },
     "PATH only": {
-        "windows-11": (0, "Windows 11 or later: yes"),
-        "role": (0, "Role: workstation"),
-        "64-bit": (0, "64-bit Windows: yes"),
-        "vista": (0, "Vista or later: yes"),
         "summary-line": (0, "Summary line: yes"),
-        "patch-level": (0, PATCH),
-        "in-a-batch-file": (0, "Windows 10 or later"),
     },
     "no exe": {
         "windows-11": (2, "Windows 11 or later: unknown"),
@@ -148,13 +139,7 @@ EXPECTED = {
         "in-a-batch-file": (1, ""),
     },
     "no output": {
-        "windows-11": (2, "Windows 11 or later: unknown"),
-        "role": (2, "Role: unknown"),
-        "64-bit": (2, "64-bit Windows: unknown"),
-        "vista": (2, "Vista or later: unknown"),
         "summary-line": (1, "Summary line: no, oskavel.exe printed nothing"),
-        "patch-level": (2, "Version: unknown"),
-        "in-a-batch-file": (1, ""),
     },
     "stop, status 1": {
         "windows-11": (2, "Windows 11 or later: unknown"),
@@ -166,13 +151,7 @@ EXPECTED = {
         "in-a-batch-file": (1, ""),
     },
     "usage line": {
-        "windows-11": (2, "Windows 11 or later: unknown"),
-        "role": (2, "Role: unknown"),
-        "64-bit": (2, "64-bit Windows: unknown"),
-        "vista": (2, "Vista or later: unknown"),
         "summary-line": (1, "Summary line: no, the usage line"),
-        "patch-level": (2, "Version: unknown"),
-        "in-a-batch-file": (1, ""),
     },
     "thirteen words": {
         "windows-11": (2, "Windows 11 or later: unknown"),
@@ -184,91 +163,37 @@ EXPECTED = {
         "in-a-batch-file": (1, ""),
     },
     "line, status 1": {
-        "windows-11": (2, "Windows 11 or later: unknown"),
-        "role": (2, "Role: unknown"),
-        "64-bit": (2, "64-bit Windows: unknown"),
-        "vista": (2, "Vista or later: unknown"),
         "summary-line": (1, "Summary line: no, a stop message"),
-        "patch-level": (2, "Version: unknown"),
-        "in-a-batch-file": (1, ""),
     },
     "no line end": {
-        "windows-11": (2, "Windows 11 or later: unknown"),
-        "role": (2, "Role: unknown"),
-        "64-bit": (2, "64-bit Windows: unknown"),
-        "vista": (2, "Vista or later: unknown"),
         "summary-line": (1, "Summary line: no, its last line has no line end"),
-        "patch-level": (2, "Version: unknown"),
-        "in-a-batch-file": (1, ""),
     },
     "letters for numbers": {
-        "windows-11": (2, "Windows 11 or later: unknown"),
-        "role": (2, "Role: unknown"),
-        "64-bit": (2, "64-bit Windows: unknown"),
-        "vista": (2, "Vista or later: unknown"),
         "summary-line": (1, "Summary line: no, its version words are not numbers"),
-        "patch-level": (2, "Version: unknown"),
-        "in-a-batch-file": (1, ""),
     },
     "two lines": {
-        "windows-11": (2, "Windows 11 or later: unknown"),
-        "role": (2, "Role: unknown"),
-        "64-bit": (2, "64-bit Windows: unknown"),
-        "vista": (2, "Vista or later: unknown"),
         "summary-line": (1, "Summary line: no, 2 lines instead of one"),
-        "patch-level": (2, "Version: unknown"),
-        "in-a-batch-file": (1, ""),
     },
     "7th word not SP": {
-        "windows-11": (2, "Windows 11 or later: unknown"),
-        "role": (2, "Role: unknown"),
-        "64-bit": (2, "64-bit Windows: unknown"),
-        "vista": (2, "Vista or later: unknown"),
         "summary-line": (1, "Summary line: no, its 7th word is not SP"),
-        "patch-level": (2, "Version: unknown"),
-        "in-a-batch-file": (1, ""),
     },
     "eleven words": {
-        "windows-11": (2, "Windows 11 or later: unknown"),
-        "role": (2, "Role: unknown"),
-        "64-bit": (2, "64-bit Windows: unknown"),
-        "vista": (2, "Vista or later: unknown"),
         "summary-line": (1, "Summary line: no, fewer than 12 words"),
-        "patch-level": (2, "Version: unknown"),
-        "in-a-batch-file": (1, ""),
     },
     "fourteen words": {
-        "windows-11": (2, "Windows 11 or later: unknown"),
-        "role": (2, "Role: unknown"),
-        "64-bit": (2, "64-bit Windows: unknown"),
-        "vista": (2, "Vista or later: unknown"),
         "summary-line": (1, "Summary line: no, more than 13 words"),
-        "patch-level": (2, "Version: unknown"),
-        "in-a-batch-file": (1, ""),
     },
     "ampersand in a word": {
-        "windows-11": (2, "Windows 11 or later: unknown"),
-        "role": (2, "Role: unknown"),
-        "64-bit": (2, "64-bit Windows: unknown"),
-        "vista": (2, "Vista or later: unknown"),
         "summary-line": (
             1,
             "Summary line: no, its words hold other characters than letters, digits and _",
         ),
-        "patch-level": (2, "Version: unknown"),
-        "in-a-batch-file": (1, ""),
     },
     "quote in a word": {
-        "windows-11": (2, "Windows 11 or later: unknown"),
-        "role": (2, "Role: unknown"),
-        "64-bit": (2, "64-bit Windows: unknown"),
-        "vista": (2, "Vista or later: unknown"),
         "summary-line": (
             1,
             "Summary line: no, its words hold other characters than letters, digits and _",
         ),
-        "patch-level": (2, "Version: unknown"),
-        "in-a-batch-file": (1, ""),
     },
     "UNK on build 26100": {
         "windows-11": (2, "Windows 11 or later: unknown"),
@@ -368,6 +293,7 @@ INVENTORY = [
     ("folder a^b", "PC-CASE", "Sun 12/13/2026", {}, None, 1),
     ("folder a!b&c(d)e", "PC-CASE", "Sun 12/13/2026", {}, WORDS_ROW, 0),
 ]
+DRIVER_TIMEOUT = 600
 # Pairs of runs of one machine's inventory started at the same moment.
 PAIRS = 10
 
@@ -430,7 +356,11 @@ def run_driver(options, base, lines):
     driver = base / "driver.cmd"
     text = "\r\n".join(["@echo off", "cd /d C:\\windows\\system32", *lines, "exit /b 0"]) + "\r\n"
     driver.write_bytes(text.encode("latin-1"))
-    status, output = wine_env.run(options.prefix, ["cmd", "/c", wine_env.windows_path(driver)])
+    # Each recipe's cmd.exe takes a second or two under Wine: the table's
+    # hundred and more runs take minutes, without any of them hanging.
+    status, output = wine_env.run(
+        options.prefix, ["cmd", "/c", wine_env.windows_path(driver)], timeout=DRIVER_TIMEOUT
+    )
     runs, printed = [], []
     for line in output.decode("latin-1").split("\r\n"):
         if line.startswith("##run "):
@@ -454,7 +384,7 @@ def check_table(fail, options, base, names, recipes_from):
     for case in CASES:
         folder, on_path = lay_out(base, case, names, recipes_from)
         case_lines = []
-        for recipe in RECIPES:
+        for recipe in EXPECTED[case]:
             stderr = folder.parent / f"{recipe}.stderr"
             stderr.unlink(missing_ok=True)
             case_lines += recipe_run(
@@ -554,7 +484,7 @@ def check_inventory(fail, options, base, names, recipes_from):
 # [__PATCH_LEVEL][__VERSION_NAME][__EDITION_ID][__WINDOWS_NAME]).
 SHOW = (
     '@echo off\r\ncall "%~dp0oskavel-line.cmd" 2>nul\r\n'
-    "echo [%__PATCH_LEVEL%][%__VERSION_NAME%][%__EDITION_ID%][%__WINDOWS_NAME%]\r\n"
+    "echo [%__PATCH_LEVEL%][%__VERSION_NAME%][%__EDITION_ID%][%__WINDOWS_NAME%]\r\nexit /b 0\r\n"
 )
 HOSTILE_NAMES = (
     b"from 10.0 0 WKS Windows 10\r\nfrom 10.0 22000 WKS Windows 11\r\n"
