@@ -21,7 +21,7 @@ RECIPES = ["64-bit", "role", "summary-line", "vista", "windows-11"]
 SHOW_NAME = "windows-name"
 SHOW_NAME_TEXT = '@echo off\r\ncall "%~dp0oskavel-line.cmd"\r\necho Windows name: %__WINDOWS_NAME%\r\n'
 # Wine's own Windows 10, whose build is its own choice.
-WIN10 = "Windows 10 21H1"
+WIN10 = "Windows 10 1903"
 # The one line reader that every recipe calls, shipped beside them.
 READER = "oskavel-line"
 TIER_BITS = {"wine64": 64, "emulated32": 32, "windows32": 32}
