@@ -72,7 +72,8 @@ set __PICKS=0
 set /a __PICKS+=1
 set "__NEW=%__SHARE%\%COMPUTERNAME%.%RANDOM%%RANDOM%.new"
 IF EXIST "%__NEW%" IF %__PICKS% LSS 10 goto :pick
-IF EXIST "%__NEW%" goto :not_written
+rem Ten names taken in a row: the last is another's, never removed here.
+IF EXIST "%__NEW%" set "__NEW=" & goto :not_written
 IF EXIST "%__TXT%\*" goto :not_written
 echo %__LINE%> "%__NEW%"
 rem END after the file shows its line end: a row cut short runs into it.
