@@ -29,7 +29,9 @@ CLAIMS = [
 def windows_names(path):
     """(kind, build, name) of each line of the list."""
     with open(path, encoding="ascii") as names:
-        lines = [line.split(" ", 4) for line in names.read().splitlines() if line and line[0] != "#"]
+        lines = [
+            line.split(" ", 4) for line in names.read().splitlines() if line and line[0] != "#"
+        ]
     return [(kind, int(build), name) for kind, _, build, _, name in lines]
 
 
@@ -51,14 +53,18 @@ def main():
     fail = Failures()
     for phrase, (kind, name) in CLAIMS:
         found = re.search(phrase, text)
-        if not fail.check(found, f"the README no longer says {phrase!r}: bring the sentence under this test"):
+        if not fail.check(
+            found, f"the README no longer says {phrase!r}: bring the sentence under this test"
+        ):
             continue
         expected = listed(lines, kind, name)
         fail.check(
             int(found.group(1)) == expected,
             f"the README says {found.group(0)!r}; windows-names.txt gives {name} {expected}",
         )
-    return fail.report(passed=f"the README's {len(CLAIMS)} build numbers stand in windows-names.txt")
+    return fail.report(
+        passed=f"the README's {len(CLAIMS)} build numbers stand in windows-names.txt"
+    )
 
 
 if __name__ == "__main__":

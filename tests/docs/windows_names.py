@@ -87,10 +87,14 @@ def read_lines(data, fail):
             continue
         elif match := LINE.fullmatch(line):
             kind, version, build, role, name = match.groups()
-            fail.check(name == name.strip() and "  " not in name, f"line {number}: blanks in {name!r}")
+            fail.check(
+                name == name.strip() and "  " not in name, f"line {number}: blanks in {name!r}"
+            )
             entries.append((kind, version, int(build), role, name))
         else:
-            fail.add(f"line {number} is not KIND VERSION BUILD ROLE NAME as the readers take it: {line!r}")
+            fail.add(
+                f"line {number} is not KIND VERSION BUILD ROLE NAME as the readers take it: {line!r}"
+            )
     return entries
 
 
@@ -104,12 +108,19 @@ def main():
     for kind, version, build, role, name in entries:
         if kind == "build":
             key = (version, build, role)
-            fail.check(key not in builds, f"{version}.{build} {role} is named twice: {builds.get(key)!r}, {name!r}")
+            fail.check(
+                key not in builds,
+                f"{version}.{build} {role} is named twice: {builds.get(key)!r}, {name!r}",
+            )
             builds.setdefault(key, name)
     for version, build, role, name in BUILDS:
         got = builds.get((version, build, role))
         fail.check(got == name, f"{version}.{build} {role} is named {got!r}, not {name!r}")
-    families = [(version, role, build, name) for kind, version, build, role, name in entries if kind == "from"]
+    families = [
+        (version, role, build, name)
+        for kind, version, build, role, name in entries
+        if kind == "from"
+    ]
     fail.check(families == FAMILIES, f"the family lines are {families}, not {FAMILIES}")
     for version, role in {(v, r) for v, r, _, _ in families}:
         starts = [build for v, r, build, _ in families if (v, r) == (version, role)]
@@ -117,7 +128,9 @@ def main():
             starts == sorted(set(starts)) and starts[0] == 0,
             f"the family lines of {version} {role} start at {starts}: from 0 up, in order, each once",
         )
-    return fail.report(passed=f"{len(builds)} builds and {len(families)} families as Microsoft names them")
+    return fail.report(
+        passed=f"{len(builds)} builds and {len(families)} families as Microsoft names them"
+    )
 
 
 if __name__ == "__main__":

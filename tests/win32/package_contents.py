@@ -61,7 +61,9 @@ def git(source, *arguments):
 def shipped_names(source):
     """(the documents shipped without their marks, the recipes and the
     Windows names they read), as the source's tracked files name them."""
-    tracked = git(source, "ls-files", "guides/*.md", "recipes/*.cmd", "recipes/windows-names.txt").splitlines()
+    tracked = git(
+        source, "ls-files", "guides/*.md", "recipes/*.cmd", "recipes/windows-names.txt"
+    ).splitlines()
     guides = [name for name in tracked if name.startswith("guides/")]
     return MARKED_DOCUMENTS + guides, [name for name in tracked if name.startswith("recipes/")]
 

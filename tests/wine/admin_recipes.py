@@ -149,7 +149,7 @@ def check_beside_and_missing(fail, options, tools):
 # started reg by its bare name would run with the admin's rights: they
 # leave a mark and print a false answer.
 PLANTED = "planted"
-PLANT = "@echo off\necho ServerCore    REG_DWORD    0x1\necho PLANTED\necho ran> \"%~dp0ran.txt\"\n"
+PLANT = '@echo off\necho ServerCore    REG_DWORD    0x1\necho PLANTED\necho ran> "%~dp0ran.txt"\n'
 
 
 def dword(key, value, number):
@@ -236,17 +236,38 @@ def registry_cases(options, commands, version):
             if kind is not None:
                 setup.append(string(CURRENT_VERSION, "InstallationType", kind))
             label = f"{levels}, InstallationType {kind!r}"
-            cases.append((label, cmd, "server-core", setup, system32, f"Installation: {shown}\r\n", code))
+            cases.append(
+                (label, cmd, "server-core", setup, system32, f"Installation: {shown}\r\n", code)
+            )
         for values, shown in PATCH_CASES:
             expected = f"Version: {version}{shown}\r\n"
-            cases.append((str(values), cmd, "patch-level", patch_setup(values), system32, expected, 0))
+            cases.append(
+                (str(values), cmd, "patch-level", patch_setup(values), system32, expected, 0)
+            )
     # From a current folder that holds a reg.bat: the registry's answers
     # all the same, and the planted file never runs.
-    cases.append(("reg.bat in the current folder", CMD64, "server-core", [], plant, "Installation: unknown\r\n", 2))
+    cases.append(
+        (
+            "reg.bat in the current folder",
+            CMD64,
+            "server-core",
+            [],
+            plant,
+            "Installation: unknown\r\n",
+            2,
+        )
+    )
     values, shown = PATCH_CASES[1]
     cases.append(
-        ("reg.bat in the current folder", CMD64, "patch-level", patch_setup(values), plant,
-         f"Version: {version}{shown}\r\n", 0)
+        (
+            "reg.bat in the current folder",
+            CMD64,
+            "patch-level",
+            patch_setup(values),
+            plant,
+            f"Version: {version}{shown}\r\n",
+            0,
+        )
     )
     return cases
 
@@ -268,14 +289,23 @@ def check_registry_recipes(fail, options, tools, commands, version):
             options,
             tools,
             [
-                (f"{values} without oskavel.exe", CMD64, "patch-level", patch_setup(values),
-                 r"C:\windows\system32", "Version: unknown\r\n", 2)
+                (
+                    f"{values} without oskavel.exe",
+                    CMD64,
+                    "patch-level",
+                    patch_setup(values),
+                    r"C:\windows\system32",
+                    "Version: unknown\r\n",
+                    2,
+                )
                 for values, _ in PATCH_CASES
             ],
         )
     finally:
         shutil.copy(pathlib.Path(options.bin) / "oskavel.exe", exe)
-    print(f"registry recipes in {', '.join(commands)}: {len(cases) + len(PATCH_CASES)} cases checked")
+    print(
+        f"registry recipes in {', '.join(commands)}: {len(cases) + len(PATCH_CASES)} cases checked"
+    )
 
 
 def runs_32bit(prefix):

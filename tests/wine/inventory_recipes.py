@@ -317,7 +317,11 @@ def run_machine(
     """The inventory as the startup script of a machine of that name, with
     the registry values planted for the run (removed after it) and, when
     given, the machine's %DATE% and locale."""
-    lines = [b"@echo off", b"cd /d C:\\windows\\system32", f"set COMPUTERNAME={computer}".encode("ascii")]
+    lines = [
+        b"@echo off",
+        b"cd /d C:\\windows\\system32",
+        f"set COMPUTERNAME={computer}".encode("ascii"),
+    ]
     if values is not None:
         lines += [line.encode("ascii") for line in registry_lines(values)]
     if date is not None:
@@ -363,9 +367,13 @@ def machine_row(computer, words, values, date):
         quoted.encode(),
     )
     table_words = words if not none else [""] * 12
-    return content, [computer, as_read(date), *table_words, *texts], (
-        "" if none else NAME_OF_BUILD[words[5]],
-        why,
+    return (
+        content,
+        [computer, as_read(date), *table_words, *texts],
+        (
+            "" if none else NAME_OF_BUILD[words[5]],
+            why,
+        ),
     )
 
 

@@ -505,7 +505,13 @@ LINE_VALUES = [
         None,
         "[2605][24H2][Professional][Windows 11 24H2]",
     ),
-    ("ReleaseId alone", line("WKS", 17763), {"ReleaseId": "1809"}, None, "[][1809][][Windows 10 1809]"),
+    (
+        "ReleaseId alone",
+        line("WKS", 17763),
+        {"ReleaseId": "1809"},
+        None,
+        "[][1809][][Windows 10 1809]",
+    ),
     (
         "values with other signs",
         WINDOWS_11,
@@ -513,14 +519,50 @@ LINE_VALUES = [
         None,
         "[5][][][Windows 11 24H2]",
     ),
-    ("no summary line", b"WKS AMD64 NT 10 0 26100 SP 0 0 PRO _\r\n", {"UBR": 5, "EditionID": "Core"}, None, "[][][][]"),
+    (
+        "no summary line",
+        b"WKS AMD64 NT 10 0 26100 SP 0 0 PRO _\r\n",
+        {"UBR": 5, "EditionID": "Core"},
+        None,
+        "[][][][]",
+    ),
     ("a newer Windows 11", line("WKS", 27842), {}, None, "[][][][Windows 11, build 27842]"),
-    ("a Windows 10 build no line names", line("WKS", 21000), {}, None, "[][][][Windows 10, build 21000]"),
-    ("a domain controller", line("SDC", 20348, detail="SVR_DC"), {}, None, "[][][][Windows Server 2022]"),
-    ("a newer server", line("SVR", 26300, detail="SVR_STD"), {}, None, "[][][][Windows Server, build 26300]"),
+    (
+        "a Windows 10 build no line names",
+        line("WKS", 21000),
+        {},
+        None,
+        "[][][][Windows 10, build 21000]",
+    ),
+    (
+        "a domain controller",
+        line("SDC", 20348, detail="SVR_DC"),
+        {},
+        None,
+        "[][][][Windows Server 2022]",
+    ),
+    (
+        "a newer server",
+        line("SVR", 26300, detail="SVR_STD"),
+        {},
+        None,
+        "[][][][Windows Server, build 26300]",
+    ),
     ("Windows 7 SP1", line("WKS", 7601, "6", "1"), {}, None, "[][][][Windows 7 SP1]"),
-    ("Home Server", line("WHS", 6002, "6", "0", "UNDEF"), {}, None, "[][][][Windows 6.0, build 6002]"),
-    ("product type UNK", line("UNK", 26100, detail="UNK"), {}, None, "[][][][Windows 10.0, build 26100]"),
+    (
+        "Home Server",
+        line("WHS", 6002, "6", "0", "UNDEF"),
+        {},
+        None,
+        "[][][][Windows 6.0, build 6002]",
+    ),
+    (
+        "product type UNK",
+        line("UNK", 26100, detail="UNK"),
+        {},
+        None,
+        "[][][][Windows 10.0, build 26100]",
+    ),
     ("no windows-names.txt", WINDOWS_11, {}, b"", "[][][][Windows 10.0, build 26100]"),
     ("names with other signs", WINDOWS_11, {}, HOSTILE_NAMES, "[][][][Windows 11, build 26100]"),
 ]
@@ -533,7 +575,9 @@ def registry_lines(values):
     lines = [f'reg delete "{CURRENT_VERSION}" /v {name} /f /reg:64 >nul 2>&1' for name in VALUES]
     for name, value in values.items():
         kind = "REG_DWORD" if isinstance(value, int) else "REG_SZ"
-        lines.append(f'reg add "{CURRENT_VERSION}" /v {name} /t {kind} /d "{value}" /f /reg:64 >nul')
+        lines.append(
+            f'reg add "{CURRENT_VERSION}" /v {name} /t {kind} /d "{value}" /f /reg:64 >nul'
+        )
     return lines
 
 

@@ -19,7 +19,9 @@ from recipe_files import copy_recipes, recipe_names
 RECIPES = ["64-bit", "role", "summary-line", "vista", "windows-11"]
 # A batch file of an admin's own beside the recipes, which shows the name.
 SHOW_NAME = "windows-name"
-SHOW_NAME_TEXT = '@echo off\r\ncall "%~dp0oskavel-line.cmd"\r\necho Windows name: %__WINDOWS_NAME%\r\n'
+SHOW_NAME_TEXT = (
+    '@echo off\r\ncall "%~dp0oskavel-line.cmd"\r\necho Windows name: %__WINDOWS_NAME%\r\n'
+)
 # Wine's own Windows 10, whose build is its own choice.
 WIN10 = "Windows 10 1903"
 # The one line reader that every recipe calls, shipped beside them.
