@@ -14,6 +14,7 @@ as it ships by Wine's cmd.exe:
 
 usage: admin_recipes.py --bin DIR --prefix PREFIX --bits 32|64 --sim SIM PLATFORM"""
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -166,6 +167,16 @@ def removals():
     ]
 
 
+def undo(setup):
+    """The lines that remove what the lines SETUP wrote: each reg.exe start
+    takes a second under Wine, so a case removes its own values only (the
+    script removes all of them once, before the first)."""
+    return [
+        re.sub(r" /t .*", " /f /reg:64 >nul 2>&1", line.replace("reg add", "reg delete", 1))
+        for line in setup
+    ]
+
+
 def patch_setup(values):
     return [
         dword(CURRENT_VERSION, key, value)
@@ -194,7 +205,7 @@ def run_registry_cases(fail, options, tools, cases):
             f'"{cmd}" /c ""{TOOLS}\\{recipe}.cmd""',
             "echo ##status %ERRORLEVEL%",
             r"cd /d C:\windows\system32",
-            *removals(),
+            *undo(setup),
         ]
     script = tools / "registry_cases.bat"
     write_bat(script, "\n".join(lines + ["exit /b 0"]) + "\n")

@@ -567,18 +567,20 @@ LINE_VALUES = [
     ("names with other signs", WINDOWS_11, {}, HOSTILE_NAMES, "[][][][Windows 11, build 26100]"),
 ]
 CURRENT_VERSION = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion"
-VALUES = ["UBR", "DisplayVersion", "ReleaseId", "EditionID"]
 
 
 def registry_lines(values):
-    """Driver lines that remove the values and write the given ones."""
-    lines = [f'reg delete "{CURRENT_VERSION}" /v {name} /f /reg:64 >nul 2>&1' for name in VALUES]
+    """Driver lines that write the values, and those that remove them again
+    (the prefix holds none of them): a case without values starts no
+    reg.exe, which takes a second under Wine."""
+    written, removed = [], []
     for name, value in values.items():
         kind = "REG_DWORD" if isinstance(value, int) else "REG_SZ"
-        lines.append(
+        written.append(
             f'reg add "{CURRENT_VERSION}" /v {name} /t {kind} /d "{value}" /f /reg:64 >nul'
         )
-    return lines
+        removed.append(f'reg delete "{CURRENT_VERSION}" /v {name} /f /reg:64 >nul 2>&1')
+    return written, removed
 
 
 def check_line_values(fail, options, base, names, recipes_from):
@@ -599,7 +601,8 @@ def check_line_values(fail, options, base, names, recipes_from):
         elif names_file is not None:
             (folder / "windows-names.txt").write_bytes(names_file)
         (folder / "show.cmd").write_bytes(SHOW.encode("ascii"))
-        lines += registry_lines(values) + recipe_run(folder / "show.cmd") + registry_lines({})
+        written, removed = registry_lines(values)
+        lines += written + recipe_run(folder / "show.cmd") + removed
         order.append(label)
     status, runs = run_driver(options, base, lines)
     fail.check(
