@@ -139,15 +139,18 @@ set __EDITION_ID=
 exit /b 2
 :values
 rem Each value was copied with # and its second word: one word is kept
-rem when it is letters and digits (quotes go first, so that the check sees
-rem the value whole; eol=A, as for the words above).
+rem when it is letters and digits. Its quotes go first, in the very
+rem expansion that first reads it, so that no quote of it ends the one
+rem around it; then the # and what followed it; eol=A, as for the words
+rem above.
+IF DEFINED __VERSION_NAME set "__VERSION_NAME=%__VERSION_NAME:"=#%"
+IF DEFINED __RELEASE set "__RELEASE=%__RELEASE:"=#%"
+IF DEFINED __EDITION_ID set "__EDITION_ID=%__EDITION_ID:"=#%"
 IF DEFINED __VERSION_NAME set "__VERSION_NAME=%__VERSION_NAME:~0,-1%"
 IF DEFINED __RELEASE set "__RELEASE=%__RELEASE:~0,-1%"
 IF DEFINED __EDITION_ID set "__EDITION_ID=%__EDITION_ID:~0,-1%"
 IF NOT DEFINED __VERSION_NAME set "__VERSION_NAME=%__RELEASE%"
 set __ALNUM=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789
-IF DEFINED __VERSION_NAME set "__VERSION_NAME=%__VERSION_NAME:"=#%"
-IF DEFINED __EDITION_ID set "__EDITION_ID=%__EDITION_ID:"=#%"
 IF DEFINED __VERSION_NAME FOR /F "eol=A delims=%__ALNUM%" %%X in ("A%__VERSION_NAME%") do IF NOT "%%X"=="" set __VERSION_NAME=
 IF DEFINED __EDITION_ID FOR /F "eol=A delims=%__ALNUM%" %%X in ("A%__EDITION_ID%") do IF NOT "%%X"=="" set __EDITION_ID=
 rem The name: the line for exactly this version, build and role, else the
