@@ -498,6 +498,15 @@ def line(purpose, build, major="10", minor="0", detail="PRO"):
 
 
 LINE_VALUES = [
+    # First: planted before the driver starts (no command line of the
+    # driver's can hold such a quote), removed by it.
+    (
+        "values with quotes",
+        WINDOWS_11,
+        {"DisplayVersion": '24H2"&echo.INJECTED', "EditionID": 'Pro"&echo.INJECTED&"'},
+        None,
+        "[][][][Windows 11 24H2]",
+    ),
     (
         "all three values",
         WINDOWS_11,
@@ -576,10 +585,12 @@ def registry_lines(values):
     written, removed = [], []
     for name, value in values.items():
         kind = "REG_DWORD" if isinstance(value, int) else "REG_SZ"
+        removed.append(f'reg delete "{CURRENT_VERSION}" /v {name} /f /reg:64 >nul 2>&1')
+        if '"' in str(value):
+            continue
         written.append(
             f'reg add "{CURRENT_VERSION}" /v {name} /t {kind} /d "{value}" /f /reg:64 >nul'
         )
-        removed.append(f'reg delete "{CURRENT_VERSION}" /v {name} /f /reg:64 >nul 2>&1')
     return written, removed
 
 
@@ -604,6 +615,9 @@ def check_line_values(fail, options, base, names, recipes_from):
         written, removed = registry_lines(values)
         lines += written + recipe_run(folder / "show.cmd") + removed
         order.append(label)
+    for name, value in LINE_VALUES[0][2].items():
+        add = ["reg", "add", CURRENT_VERSION, "/v", name, "/t", "REG_SZ", "/d", value, "/f"]
+        wine_env.run(options.prefix, add + ["/reg:64"])
     status, runs = run_driver(options, base, lines)
     fail.check(
         status == 0 and len(runs) == len(order),
