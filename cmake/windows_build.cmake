@@ -121,7 +121,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(documents README.md guides/batch-files.md guides/fleet.md guides/powershell.md
       guides/trusting-the-download.md guides/reference.md EDITIONS.md LICENSE CHANGELOG.md)
     set(recipes 64-bit.cmd in-a-batch-file.cmd inventory.cmd oskavel-line.cmd patch-level.cmd role.cmd
-      server-core.cmd summary-line.cmd vista.cmd windows-11.cmd)
+      server-core.cmd summary-line.cmd vista.cmd windows-11.cmd windows-names.txt)
     # The PowerShell module and detection scripts, byte for byte as the
     # source keeps them: UTF-8 with a BOM and CR LF, as Windows PowerShell 5.1
     # reads them.

@@ -121,6 +121,16 @@ add_test(NAME recipe_excerpts
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/recipe_excerpts.py ${CMAKE_SOURCE_DIR}/recipes
           ${OSKAVEL_USER_DOCUMENTS})
 set_tests_properties(recipe_excerpts PROPERTIES LABELS host)
+# The list of Windows names that the kit shows holds Microsoft's builds and
+# names, each once, in lines its readers take; the README's build numbers
+# are the list's.
+add_test(NAME windows_names
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/windows_names.py
+          ${CMAKE_SOURCE_DIR}/recipes/windows-names.txt)
+add_test(NAME readme_builds
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/docs/readme_builds.py ${CMAKE_SOURCE_DIR}/README.md
+          ${CMAKE_SOURCE_DIR}/recipes/windows-names.txt)
+set_tests_properties(windows_names readme_builds PROPERTIES LABELS host)
 # The download's copy of a document, for each shape a mark takes: marks and
 # parts for the source only gone, no blank line doubled or lost.
 add_test(NAME shipped_document

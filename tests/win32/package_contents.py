@@ -59,9 +59,17 @@ def git(source, *arguments):
 
 
 def shipped_names(source):
-    """(the documents shipped without their marks, the recipes), as the
-    source's tracked files name them."""
-    tracked = git(source, "ls-files", "guides/*.md", "recipes/*.cmd", "powershell/*").splitlines()
+    """(the documents shipped without their marks, the recipes, the Windows
+    names they read and the PowerShell files), as the source's tracked files
+    name them."""
+    tracked = git(
+        source,
+        "ls-files",
+        "guides/*.md",
+        "recipes/*.cmd",
+        "recipes/windows-names.txt",
+        "powershell/*",
+    ).splitlines()
     guides = [name for name in tracked if name.startswith("guides/")]
     # The recipes and the PowerShell files ship byte for byte.
     verbatim = [name for name in tracked if name.startswith(("recipes/", "powershell/"))]

@@ -14,6 +14,7 @@ as it ships by Wine's cmd.exe:
 
 usage: admin_recipes.py --bin DIR --prefix PREFIX --bits 32|64 --sim SIM PLATFORM"""
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -145,25 +146,11 @@ def check_beside_and_missing(fail, options, tools):
     shutil.copy(pathlib.Path(options.bin) / "oskavel.exe", exe)
 
 
-def registry_script(tools, name, cmd, setup, cleanup):
-    """A batch file that writes the values, runs the recipe in the given
-    cmd.exe, removes the values and ends with the recipe's status: one Wine
-    run for each case, and the values gone as soon as the case is done."""
-    lines = [
-        "@echo off",
-        r"cd /d C:\windows\system32",
-        *cleanup,
-        *setup,
-        # Wine's `call` of a batch file ends with 1 for any status but 0:
-        # cmd /c with its own pair of quotes passes on the recipe's own.
-        f'"{cmd}" /c ""{TOOLS}\\{name}.cmd""',
-        "set __STATUS=%ERRORLEVEL%",
-        *cleanup,
-        "exit /b %__STATUS%",
-    ]
-    script = tools / f"case_{name}.bat"
-    write_bat(script, "\n".join(lines) + "\n")
-    return script.name
+# A reg.bat (and reg.cmd) in the current folder, which a recipe that
+# started reg by its bare name would run with the admin's rights: they
+# leave a mark and print a false answer.
+PLANTED = "planted"
+PLANT = '@echo off\necho ServerCore    REG_DWORD    0x1\necho PLANTED\necho ran> "%~dp0ran.txt"\n'
 
 
 def dword(key, value, number):
@@ -180,18 +167,14 @@ def removals():
     ]
 
 
-def check_registry_case(fail, options, tools, cmd, recipe, values, setup, expected, code=0):
-    """One recipe run with the registry values that setup writes, removed
-    again after it: it prints EXPECTED and ends with CODE."""
-    script = registry_script(tools, recipe, cmd, setup, removals())
-    # Started by its own name, not by `call`, so that its status is its own;
-    # the script itself goes to C:\Windows\System32 before the recipe.
-    status, output = wine_env.run(options.prefix, [CMD64, "/c", script], cwd=str(tools))
-    fail.check(
-        (status, answer(output)) == (code, expected),
-        f"{recipe} in {cmd}, values {values}: status {status}, printed {answer(output)!r}; "
-        f"expected {code} and {expected!r}",
-    )
+def undo(setup):
+    """The lines that remove what the lines SETUP wrote: each reg.exe start
+    takes a second under Wine, so a case removes its own values only (the
+    script removes all of them once, before the first)."""
+    return [
+        re.sub(r" /t .*", " /f /reg:64 >nul 2>&1", line.replace("reg add", "reg delete", 1))
+        for line in setup
+    ]
 
 
 def patch_setup(values):
@@ -203,7 +186,56 @@ def patch_setup(values):
     ]
 
 
-def check_registry_recipes(fail, options, tools, commands, version):
+def run_registry_cases(fail, options, tools, cases):
+    """Runs every case in one cmd.exe: each writes its values, runs its
+    recipe in the given cmd.exe by cmd /c (Wine's `call` of a batch file
+    ends with 1 for any status but 0), shows its status after a mark and
+    removes the values again, so that no case sees another's. A case is
+    (label, cmd.exe, recipe, registry lines, current folder, expected
+    output, expected status)."""
+    lines = ["@echo off", *removals()]
+    for index, (_, cmd, recipe, setup, folder, _, _) in enumerate(cases):
+        # The values are written and removed from C:\Windows\System32,
+        # where the test's own bare reg finds reg.exe.
+        lines += [
+            r"cd /d C:\windows\system32",
+            *setup,
+            f'cd /d "{folder}"',
+            f"echo ##run {index}",
+            f'"{cmd}" /c ""{TOOLS}\\{recipe}.cmd""',
+            "echo ##status %ERRORLEVEL%",
+            r"cd /d C:\windows\system32",
+            *undo(setup),
+        ]
+    script = tools / "registry_cases.bat"
+    write_bat(script, "\n".join(lines + ["exit /b 0"]) + "\n")
+    status, output = wine_env.run(options.prefix, [CMD64, "/c", script.name], cwd=str(tools))
+    runs, printed = [], []
+    for line in answer(output).split("\r\n"):
+        if line.startswith("##run "):
+            printed = []
+        elif line.startswith("##status "):
+            runs.append((int(line.split()[1]), "".join(f"{p}\r\n" for p in printed)))
+        else:
+            printed.append(line)
+    fail.check(
+        status == 0 and len(runs) == len(cases),
+        f"the registry cases' cmd.exe ended with {status} after {len(runs)} of {len(cases)} cases",
+    )
+    for (label, cmd, recipe, _, _, shown, code), (got_status, got) in zip(cases, runs):
+        fail.check(
+            (got_status, got) == (code, shown),
+            f"{recipe} in {cmd}, {label}: status {got_status}, printed {got!r}; "
+            f"expected {code} and {shown!r}",
+        )
+    planted = tools / PLANTED / "ran.txt"
+    fail.check(not planted.exists(), "a recipe ran the reg.bat of its current folder")
+
+
+def registry_cases(options, commands, version):
+    system32 = r"C:\windows\system32"
+    plant = f"{TOOLS}\\{PLANTED}"
+    cases = []
     for cmd in commands:
         for levels, kind, shown, code in SERVER_CASES:
             # The 32-bit cmd.exe differs only in the registry view it asks
@@ -214,40 +246,77 @@ def check_registry_recipes(fail, options, tools, commands, version):
             setup = [dword(SERVER_LEVELS, value, 1) for value in levels]
             if kind is not None:
                 setup.append(string(CURRENT_VERSION, "InstallationType", kind))
-            expected = f"Installation: {shown}\r\n"
-            values = f"{levels}, InstallationType {kind!r}"
-            check_registry_case(
-                fail, options, tools, cmd, "server-core", values, setup, expected, code
+            label = f"{levels}, InstallationType {kind!r}"
+            cases.append(
+                (label, cmd, "server-core", setup, system32, f"Installation: {shown}\r\n", code)
             )
         for values, shown in PATCH_CASES:
             expected = f"Version: {version}{shown}\r\n"
-            check_registry_case(
-                fail, options, tools, cmd, "patch-level", values, patch_setup(values), expected
+            cases.append(
+                (str(values), cmd, "patch-level", patch_setup(values), system32, expected, 0)
             )
-        print(f"registry recipes in {cmd}: checked")
+    # From a current folder that holds a reg.bat: the registry's answers
+    # all the same, and the planted file never runs.
+    cases.append(
+        (
+            "reg.bat in the current folder",
+            CMD64,
+            "server-core",
+            [],
+            plant,
+            "Installation: unknown\r\n",
+            2,
+        )
+    )
+    values, shown = PATCH_CASES[1]
+    cases.append(
+        (
+            "reg.bat in the current folder",
+            CMD64,
+            "patch-level",
+            patch_setup(values),
+            plant,
+            f"Version: {version}{shown}\r\n",
+            0,
+        )
+    )
+    return cases
 
 
-def check_patch_level_without_line(fail, options, tools):
-    """Without oskavel.exe the version is unknown, and so is what the patch
-    level and the name would add to it: `Version: unknown`, status 2."""
+def check_registry_recipes(fail, options, tools, commands, version):
+    plant = tools / PLANTED
+    plant.mkdir(exist_ok=True)
+    for name in ("reg.bat", "reg.cmd"):
+        write_bat(plant / name, PLANT)
+    cases = registry_cases(options, commands, version)
+    # Without oskavel.exe the version is unknown, and so is what the patch
+    # level and the name would add to it: `Version: unknown`, status 2.
     exe = tools / "oskavel.exe"
+    run_registry_cases(fail, options, tools, cases)
     exe.unlink()
     try:
-        for values, _ in PATCH_CASES:
-            check_registry_case(
-                fail,
-                options,
-                tools,
-                CMD64,
-                "patch-level",
-                f"{values} without oskavel.exe",
-                patch_setup(values),
-                "Version: unknown\r\n",
-                2,
-            )
+        run_registry_cases(
+            fail,
+            options,
+            tools,
+            [
+                (
+                    f"{values} without oskavel.exe",
+                    CMD64,
+                    "patch-level",
+                    patch_setup(values),
+                    r"C:\windows\system32",
+                    "Version: unknown\r\n",
+                    2,
+                )
+                for values, _ in PATCH_CASES
+            ],
+        )
     finally:
         shutil.copy(pathlib.Path(options.bin) / "oskavel.exe", exe)
-    print("patch-level without oskavel.exe: checked")
+    print(
+        f"registry recipes in {', '.join(commands)}: {len(cases) + len(PATCH_CASES)} cases checked"
+    )
 
 
 def runs_32bit(prefix):
@@ -292,7 +361,6 @@ def main():
         if CMD32 not in commands:
             print("the 32-bit cmd.exe is not run: this machine runs no 32-bit programs natively")
         check_registry_recipes(fail, options, tools, commands, ".".join(words[3:6]))
-        check_patch_level_without_line(fail, options, tools)
         options.own_line = words
         options.cmd = CMD64
         options.tools_windows = TOOLS

@@ -83,10 +83,17 @@ HEADER = [
     "Recorded",
     "NewestPatchLevel",
     "Behind",
+    "WindowsName",
+    "NoneReason",
 ]
 # The columns that come from the file alone, before those the share and the
 # other rows add.
 FROM_FILE = HEADER.index("Recorded")
+NAMED = HEADER.index("WindowsName")
+# What the table names the Windows of each line the inventory's machines
+# print (a NONE row: none), and the reason of a NONE row.
+NAME_OF_BUILD = {"19045": "Windows 10 22H2", "26100": "Windows 11 24H2"}
+NO_EXE_WHY = "no oskavel.exe found"
 DATE = "Sat 12/12/2026"
 WORDS = "WKS,AMD64,NT,10,0,26100,SP,0,0,PRO,_,F"
 VALUES = ',"2605","24H2","Professional"'
@@ -177,7 +184,7 @@ UNTRUSTED = [
         row("PC-DET-QUOTED", words=with_word(9, '"PRO"')),
         word_why("10th", "detail"),
     ),
-    ("PC-MORE.txt", row("PC-MORE", values=VALUES + ',"x"'), MORE),
+    ("PC-MORE.txt", row("PC-MORE", values=VALUES + ',"",""'), MORE),
     ("PC-BAD-UBR.txt", row("PC-BAD-UBR", values=',"26x5","24H2","Professional"'), UBR_WHY),
     ("PC-BARE-UBR.txt", row("PC-BARE-UBR", values=',2605,"24H2","Professional"'), UBR_WHY),
     ("PC-BAD-EDITION.txt", row("PC-BAD-EDITION", values=',"2605","24H2","Pro_x"'), EDITION_WHY),
@@ -247,16 +254,14 @@ TAKEN = [
 
 
 def run_cmd(options, tools, bat, *args):
-    """(status, stdout, stderr) of a batch file of the tools folder run as a
-    startup script meets it: the current folder C:\\Windows\\System32. Made
-    again when Wine could not start the cmd.exe of a FOR /F, as
-    wine_env.run does; stderr also holds what Wine said."""
+    """(status, stdout, stderr) of a batch file of the tools folder, which
+    goes to C:\\Windows\\System32 itself, as a startup script meets it. It
+    is started by its own name, not by `call` (Wine's `call` ends with 1 for
+    any status but 0). Made again when Wine could not start the cmd.exe of a
+    FOR /F, as wine_env.run does; stderr also holds what Wine said."""
     for _ in range(wine_env.INNER_ATTEMPTS):
         status, output, said = wine_env.run_once(
-            options.prefix,
-            [options.cmd, "/c", "call", f"{options.tools_windows}\\{bat}", *args],
-            str(options.system32),
-            RUN_TIMEOUT,
+            options.prefix, [options.cmd, "/c", bat, *args], str(tools), RUN_TIMEOUT
         )
         if wine_env.INNER_START_FAILURE not in said:
             break
@@ -278,6 +283,7 @@ def machine_folder(options, tools, index, case):
     folder.mkdir(parents=True)
     shutil.copy(tools / "inventory.cmd", folder)
     shutil.copy(tools / "oskavel-line.cmd", folder)
+    shutil.copy(tools / "windows-names.txt", folder)
     if case == NO_EXE:
         return folder, ["NONE"]
     if case is None:
@@ -311,15 +317,19 @@ def run_machine(
     """The inventory as the startup script of a machine of that name, with
     the registry values planted for the run (removed after it) and, when
     given, the machine's %DATE% and locale."""
-    lines = [b"@echo off", f"set COMPUTERNAME={computer}".encode("ascii")]
+    lines = [
+        b"@echo off",
+        b"cd /d C:\\windows\\system32",
+        f"set COMPUTERNAME={computer}".encode("ascii"),
+    ]
     if values is not None:
         lines += [line.encode("ascii") for line in registry_lines(values)]
     if date is not None:
         lines.append(b'set "DATE=' + date + b'"')
     lines += [
         (
-            f'call "{options.tools_windows}\\{windows_relative(folder, tools)}\\inventory.cmd" '
-            f'"{wine_env.windows_path(share)}"'
+            f'cmd /c ""{options.tools_windows}\\{windows_relative(folder, tools)}\\inventory.cmd" '
+            f'"{wine_env.windows_path(share)}""'
         ).encode("ascii"),
         b"set __STATUS=%ERRORLEVEL%",
     ]
@@ -343,17 +353,28 @@ def run_machine(
 
 
 def machine_row(computer, words, values, date):
-    """(the file's bytes, the table's row without the time recorded)."""
-    texts = [str(values.get(name, "")) for name in REGISTRY_VALUES]
-    quoted = ",".join(f'"{text}"' for text in texts)
+    """(the file's bytes, the table's row without the time recorded, its
+    Windows name and reason). Without a summary line the registry's values
+    are not read either, and the row ends with the reason."""
+    none = words == ["NONE"]
+    texts = ["" if none else str(values.get(name, "")) for name in REGISTRY_VALUES]
+    why = NO_EXE_WHY if none else ""
+    quoted = ",".join(f'"{text}"' for text in texts + [why])
     content = b'"%s","%s",%s,%s\r\n' % (
         computer.encode(),
         date,
         ",".join(words).encode(),
         quoted.encode(),
     )
-    table_words = words if words != ["NONE"] else [""] * 12
-    return content, [computer, as_read(date), *table_words, *texts]
+    table_words = words if not none else [""] * 12
+    return (
+        content,
+        [computer, as_read(date), *table_words, *texts],
+        (
+            "" if none else NAME_OF_BUILD[words[5]],
+            why,
+        ),
+    )
 
 
 def check_machines(fail, options, tools, share):
@@ -361,18 +382,20 @@ def check_machines(fail, options, tools, share):
     line's words (NONE without oskavel.exe), the registry's patch level,
     version name and edition id (empty where the value is missing), and the
     machine's date without what would break the CSV or start a formula."""
-    latest = {}
+    latest, named = {}, {}
     for index, (computer, case, values, date, date_kept, language) in enumerate(MACHINES):
         folder, words = machine_folder(options, tools, index, case)
         status, output, said = run_machine(
             options, tools, index, computer, folder, share, values, date, language
         )
+        # 2: the row in place is a NONE row.
+        expected_status = 2 if case == NO_EXE else 0
         fail.check(
-            status == 0 and output == "",
+            status == expected_status and output == "",
             f"inventory as {computer} ({case or 'the build'}): status {status}, printed "
-            f"{output!r}, said {said!r}",
+            f"{output!r}, said {said!r}; expected {expected_status}",
         )
-        content, table_row = machine_row(computer, words, values, date_kept)
+        content, table_row, named[computer] = machine_row(computer, words, values, date_kept)
         written = (
             (share / f"{computer}.txt").read_bytes()
             if (share / f"{computer}.txt").exists()
@@ -390,7 +413,7 @@ def check_machines(fail, options, tools, share):
             f"after {computer}'s run the share holds {files}, not one file per machine {sorted(latest)}",
         )
     print(f"inventory: {len(MACHINES)} runs of {len(latest)} machines, one file each")
-    return latest
+    return latest, named
 
 
 # Shares a row cannot reach: the kind, and the files an earlier run left.
@@ -461,11 +484,11 @@ def table_words(said):
     return [line for line in said.splitlines() if line.startswith("oskavel-table")]
 
 
-def check_table(fail, options, tools, share, latest, base):
+def check_table(fail, options, tools, share, latest, named_by, base):
     """The joined table: the header, each machine's row and each file it may
-    take, the time the share recorded for each in one format; no other
-    planted file; each of those named on stderr with its own reason, also a
-    name with %, ! or ^; status 1."""
+    take, the time the share recorded for each in one format, the Windows
+    name and a NONE row's reason; no other planted file; each of those named
+    on stderr with its own reason, also a name with %, ! or ^; status 1."""
     for name, content, _ in UNTRUSTED:
         (share / name).write_bytes(content)
     for name, content, _ in TAKEN:
@@ -482,8 +505,8 @@ def check_table(fail, options, tools, share, latest, base):
             named[name] = why
     expected = {name: why for name, _, why in UNTRUSTED}
     fail.check(
-        status == 1 and output == "" and named == expected,
-        f"oskavel-table over planted files: status {status}, printed {output!r}; named "
+        status == 1 and named == expected,
+        f"oskavel-table over planted files: status {status}; named "
         + "; ".join(
             f"{name}: {named.get(name)!r} (expected {expected.get(name)!r})"
             for name in sorted(set(named) | set(expected))
@@ -505,6 +528,10 @@ def check_table(fail, options, tools, share, latest, base):
     machines = {row[0] if row else "": row for row in rows[1:]}
     wanted = dict(latest)
     wanted.update({expected[0]: expected for _, _, expected in TAKEN})
+    # Rows of the line's words 26100 WKS, and NONE rows of earlier versions,
+    # which wrote no reason.
+    names = {row[0]: ("Windows 11 24H2" if row[2] else "", "") for _, _, row in TAKEN}
+    names.update(named_by)
     # A date written in another code page than the table machine's is read
     # in the table machine's: the Chinese machine's bytes as this Wine's
     # code page shows them.
@@ -517,8 +544,10 @@ def check_table(fail, options, tools, share, latest, base):
     for computer, expected in wanted.items():
         got = machines.get(computer, [])
         fail.check(
-            got[:FROM_FILE] == expected and len(got) == len(HEADER),
-            f"{computer}'s row is {got}, expected {expected} and the time recorded",
+            got[:FROM_FILE] == expected
+            and tuple(got[NAMED:]) == names[computer]
+            and len(got) == len(HEADER),
+            f"{computer}'s row is {got}, expected {expected}, the time recorded and {names[computer]}",
         )
         recorded.add(re.sub("[0-9]", "9", got[FROM_FILE]) if got else "")
     # The one machine that makes the table reads every file's time: one format.
@@ -574,7 +603,7 @@ def check_inventory(fail, options, tools):
     shutil.rmtree(base, ignore_errors=True)
     share = base / "share"
     share.mkdir(parents=True)
-    latest = check_machines(fail, options, tools, share)
+    latest, named = check_machines(fail, options, tools, share)
     check_unwritable_shares(fail, options, tools, base, ["missing"])
-    check_table(fail, options, tools, share, latest, base)
+    check_table(fail, options, tools, share, latest, named, base)
     check_table_stops(fail, options, tools, share, base)

@@ -102,7 +102,8 @@ if(OSKAVEL_WINE_TESTS)
   set_tests_properties(wine_recipes PROPERTIES RESOURCE_LOCK recipes_in_build_dir COST 60)
   # The recipe files where admins run them: far from the current
   # folder, without the exe, against the registry's ServerLevels, UBR and
-  # version name, and across machines into one table, also into shares that
+  # version name (also beside a reg.bat in the current folder, which never
+  # runs), and across machines into one table, also into shares that
   # a row cannot reach and from files that the table must not trust. Where
   # the test may mount a filesystem, it mounts small ones for a full and a
   # read-only share.
@@ -273,7 +274,10 @@ if(OSKAVEL_WINE_TESTS AND OSKAVEL_BITS EQUAL 64)
   set_tests_properties(wine_recipe_lines PROPERTIES COST 30)
   # Every recipe as shipped, started where admins start it, with the exe
   # beside it, above it or on the PATH, and a stand-in for each way of
-  # giving no summary line: the table of answers and exit statuses.
+  # giving no summary line: the table of answers and exit statuses; recipes
+  # folders whose path holds % ^ ! & ( ), the inventory's rows, reasons and
+  # statuses into shares where names were taken first, and the reader's
+  # registry values and Windows names.
   add_test(NAME wine_recipe_cases
     COMMAND ${PYTHON3} ${WINE_TESTS}/recipe_cases.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
             --bits ${OSKAVEL_BITS})
