@@ -217,6 +217,14 @@ def wine(prefix, exe, bits, each_output_once=False):
     prefix = own_prefix.take(prefix, wine_env.environment)
     env = wine_env.environment(prefix)
     fail = Failures()
+    if each_output_once:
+        # The shorter table loses no course and no output of the whole one.
+        met = lambda cases, index: {str(case[index]) for case in cases}
+        fail.check(
+            met(WINE_CASES_EACH_ONCE, 1) == met(WINE_CASES, 1)
+            and {o for case in WINE_CASES_EACH_ONCE for o in case[2]} == set(OUTPUTS),
+            "WINE_CASES_EACH_ONCE does not meet every course and every output",
+        )
     count = 0
     path = wine_env.windows_path(exe)
     folder, _, file_name = path.rpartition("\\")

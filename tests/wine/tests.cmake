@@ -258,7 +258,9 @@ if(OSKAVEL_BITS EQUAL 32)
   add_test(NAME reproducible_build
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/reproducible.py
             ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND} ${CMAKE_SOURCE_DIR} ${OSKAVEL_TOOLCHAIN} ${CMAKE_BUILD_TYPE})
-  set_tests_properties(reproducible_build PROPERTIES LABELS static)
+  # Two whole builds, and below a third from the download: started among
+  # the first, so that no build is left to run alone at the tier's end.
+  set_tests_properties(reproducible_build PROPERTIES LABELS static COST 50)
 
   add_test(NAME package_contents
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/package_contents.py
@@ -291,7 +293,8 @@ if(OSKAVEL_BITS EQUAL 32)
             ${CMAKE_SOURCE_DIR}/guides/trusting-the-download.md ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION}
             ${OSKAVEL_VERSION} $<TARGET_FILE:oskavel>)
-  set_tests_properties(rebuild_commands PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
+  set_tests_properties(rebuild_commands PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir
+    COST 30)
 endif()
 
 # The batch recipes on lines that Wine cannot make the program print
