@@ -192,7 +192,7 @@ if(OSKAVEL_WINE_TESTS)
               --prefixes ${CMAKE_BINARY_DIR}/wine-prefixes/run_sh --template ${OSKAVEL_PREFIX}
               --platform-table ${OSKAVEL_PLATFORM_TABLE} --default win10)
     set_tests_properties(run_sh PROPERTIES LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77 TIMEOUT 900
-      FIXTURES_REQUIRED wine COST 15)
+      FIXTURES_REQUIRED wine COST 30)
   endif()
 
   # The product on a 32-bit Windows, in a 32-bit prefix: where the kernel
