@@ -19,19 +19,21 @@ fi
 [ $# -gt 0 ] || set -- ./test.sh
 
 scripts/install-deps.sh
-. scripts/wine-env.sh
-unset DISPLAY
-export WINEPREFIX="$root/build/bench-starts-prefix"
+prefix="$root/build/bench-starts-prefix"
 mkdir -p build
-scripts/make-prefix.sh "$WINEPREFIX"
-# The prefix's Wine server stays up for the starts, as a test's does; the
-# first start pays for the services and is not counted.
+scripts/make-prefix.sh "$prefix"
 wine=/usr/lib/wine/wine64
-trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+trap 'WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 
-# The mean seconds of one `cmd /c ver` over $starts starts.
+# The mean microseconds of one `cmd /c ver` over $starts starts, in a
+# subshell: Wine's settings are not the measured command's. The prefix's
+# Wine server stays up for the starts, as a test's does; the first start
+# pays for the services and is not counted.
 mean_start() {
   local i begin end
+  . scripts/wine-env.sh
+  unset DISPLAY
+  export WINEPREFIX="$prefix"
   "$wine" cmd /c ver >/dev/null 2>&1
   begin=${EPOCHREALTIME/[.,]/}
   for ((i = 0; i < starts; i++)); do
@@ -39,7 +41,7 @@ mean_start() {
   done
   end=${EPOCHREALTIME/[.,]/}
   /usr/lib/wine/wineserver -k 2>/dev/null || true
-  echo $(((end - begin) / starts))  # microseconds
+  echo $(((end - begin) / starts))
 }
 
 before=$(mean_start)
