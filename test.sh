@@ -75,17 +75,29 @@ echo "-- Wine prefixes took $((SECONDS - prefixes_start)) s"
 wait "$fuzzing" || fuzz_status=$?
 cat "$fuzz_log"
 [ "$fuzz_status" = 0 ] || failed=1
-# The Wine tiers' tests work each in a prefix of its own: side by side.
-run_ctest win64 -j"$(nproc)" || failed=1
+# The Wine tiers' tests work each in a prefix of its own: side by side, and
+# the two tiers side by side too. The 32-bit tier is the long one (where its
+# programs are emulated, several times the 64-bit tier) and starts its
+# longest tests first; the 64-bit tier's tests fill the cores that its other
+# tests and its last, longest ones leave idle. The 64-bit tier's words
+# follow the 32-bit tier's.
+win64_log=build/win64-tier.log
+win64_status=0
+run_ctest win64 -j"$(nproc)" >"$win64_log" 2>&1 &
+win64_tier=$!
 if [ "$emulation" = ok ]; then
   run_ctest win32 -j"$(nproc)" || failed=1
-  if [ "$windows32" != ok ]; then
-    echo "!! 32-bit Windows platforms NOT RUN (their tests are skipped): $windows32_reason"
-  fi
 else
   run_ctest win32 -L static -j"$(nproc)" || failed=1
+fi
+wait "$win64_tier" || win64_status=$?
+cat "$win64_log"
+[ "$win64_status" = 0 ] || failed=1
+if [ "$emulation" != ok ]; then
   echo "!! 32-bit tier NOT RUN: the shipped exe was not run under Wine."
   echo "!! Reason: $emulation_reason"
+elif [ "$windows32" != ok ]; then
+  echo "!! 32-bit Windows platforms NOT RUN (their tests are skipped): $windows32_reason"
 fi
 echo "test.sh: all tiers took $((SECONDS - start)) s; with installing and building $((SECONDS - overall_start)) s"
 

@@ -9,10 +9,11 @@ the status it earns.
 
 usage: hostile.py host SIM
            the simulator, over scenarios that run normally and that stop
-       hostile.py wine PREFIX EXE [--bits 32|64]
+       hostile.py wine PREFIX EXE [--bits 32|64] [--each-output-once]
            the Windows program under Wine, in an existing prefix (under CTest
            a copy of its own), with the answers Wine gives (every course
-           earns 0 there)
+           earns 0 there); with --each-output-once each course meets one
+           output and each output one course (see WINE_CASES_EACH_ONCE)
 """
 import fcntl
 import os
@@ -60,6 +61,19 @@ WINE_CASES = [
     ("summary", ["/batch"], WINE_OUTPUTS, False),
     ("help, long name", ["/help"], (*WINE_OUTPUTS, "reader quits after one byte"), True),
     ("usage", ["-x"], WINE_OUTPUTS, False),
+]
+# The same courses and outputs for a build whose runs cost seconds each (the
+# 32-bit exe where 32-bit programs are emulated): the write loop and Wine's
+# handles are the same for both widths, and the 64-bit build meets every
+# pair. Here each course meets one output and each output one course. A
+# course's run into a pipe read whole is made only where its size decides
+# the status (the reader that quits): the Wine end-to-end tests hold every
+# course's status 0 on the same platform.
+WINE_CASES_EACH_ONCE = [
+    ("report", [], ("closed",), False),
+    ("summary", ["/batch"], ("reader gone",), False),
+    ("help, long name", ["/help"], ("reader quits after one byte",), True),
+    ("usage", ["-x"], ("/dev/full",), False),
 ]
 
 
@@ -129,6 +143,8 @@ OUTPUTS = {
     "reader quits after one byte": (run_reader_quits, lambda size: size > PIPE_ROOM),
     "/dev/full": (run_full, lambda size: True),
 }
+# The outputs whose status depends on how much the run prints.
+SIZE_DECIDES = ("reader quits after one byte",)
 
 
 def check(label, runner, command, env, timeout, expected, clean_stderr):
@@ -149,9 +165,17 @@ def check(label, runner, command, env, timeout, expected, clean_stderr):
 
 def check_outputs(fail, name, command, env, timeout, whole_run, earned, outputs, clean_stderr):
     """One case: its run into a pipe read whole (`whole_run`, its status and
-    text), then a run into each output. Returns the number of runs."""
-    status, text = whole_run
-    fail.check(status == earned, f"{name}, stdout read whole: status {status}, expected {earned}")
+    text; None where no output's status depends on the text's size), then a
+    run into each output. Returns the number of runs."""
+    if whole_run is None:
+        if any(output in SIZE_DECIDES for output in outputs):
+            raise ValueError(f"{name}: {outputs} need the run into a pipe read whole")
+        text = b""
+    else:
+        status, text = whole_run
+        fail.check(
+            status == earned, f"{name}, stdout read whole: status {status}, expected {earned}"
+        )
     for output in outputs:
         runner, loses = OUTPUTS[output]
         problem = check(
@@ -164,7 +188,7 @@ def check_outputs(fail, name, command, env, timeout, whole_run, earned, outputs,
             clean_stderr,
         )
         fail.check(problem is None, problem)
-    return 1 + len(outputs)
+    return (whole_run is not None) + len(outputs)
 
 
 def host(sim):
@@ -186,21 +210,32 @@ def host(sim):
     return fail.report(count)
 
 
-def wine(prefix, exe, bits):
+def wine(prefix, exe, bits, each_output_once=False):
     from wine import own_prefix, wine_env  # only this mode needs Wine
 
     wine_env.require_bits(bits)
     prefix = own_prefix.take(prefix, wine_env.environment)
     env = wine_env.environment(prefix)
     fail = Failures()
+    if each_output_once:
+        # The shorter table loses no course and no output of the whole one.
+        met = lambda cases, index: {str(case[index]) for case in cases}
+        fail.check(
+            met(WINE_CASES_EACH_ONCE, 1) == met(WINE_CASES, 1)
+            and {o for case in WINE_CASES_EACH_ONCE for o in case[2]} == set(OUTPUTS),
+            "WINE_CASES_EACH_ONCE does not meet every course and every output",
+        )
     count = 0
     path = wine_env.windows_path(exe)
     folder, _, file_name = path.rpartition("\\")
     by_long_name = ["cmd", "/c", f"{folder}\\{WINE_NAME_PADDING}{file_name}"]
-    for name, args, outputs, long_name in WINE_CASES:
+    for name, args, outputs, long_name in WINE_CASES_EACH_ONCE if each_output_once else WINE_CASES:
         program = [*(by_long_name if long_name else [exe]), *args]
-        status, text = wine_env.run(prefix, program)
+        whole_run = None
+        if not each_output_once or long_name or any(o in SIZE_DECIDES for o in outputs):
+            whole_run = wine_env.run(prefix, program)
         if long_name:
+            status, text = whole_run
             # Else the reader that quits could not fail it: its text would
             # leave in one write.
             fail.check(
@@ -213,7 +248,7 @@ def wine(prefix, exe, bits):
             [wine_env.WINE_SH, *program],
             env,
             wine_env.time_limit(WINE_TIMEOUT),
-            (status, text),
+            whole_run,
             0,
             outputs,
             False,
@@ -224,14 +259,17 @@ def wine(prefix, exe, bits):
 def main(argv):
     if len(argv) == 3 and argv[1] == "host":
         return host(argv[2])
-    if len(argv) in (4, 6) and argv[1] == "wine":
-        bits = 64
-        if len(argv) == 6:
-            if argv[4] != "--bits":
+    if len(argv) >= 4 and argv[1] == "wine":
+        bits, each_output_once, options = 64, False, argv[4:]
+        while options:
+            if options[0] == "--bits" and len(options) > 1 and options[1] in ("32", "64"):
+                bits, options = int(options[1]), options[2:]
+            elif options[0] == "--each-output-once":
+                each_output_once, options = True, options[1:]
+            else:
                 print(__doc__, file=sys.stderr)
                 return 2
-            bits = int(argv[5])
-        return wine(argv[2], argv[3], bits)
+        return wine(argv[2], argv[3], bits, each_output_once)
     print(__doc__, file=sys.stderr)
     return 2
 

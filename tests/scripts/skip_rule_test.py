@@ -49,7 +49,12 @@ def precondition(command, cannot):
 
 # (name, command, expected status, words its output must hold)
 CASES = [
-    ("typo in the batch code's list", wine_test("batch_code.py", "win10-typo"), 1, TYPO),
+    (
+        "typo in the batch code's list",
+        wine_test("batch_code.py", "--platform-table", "unused", "win10-typo"),
+        1,
+        TYPO,
+    ),
     ("typo in a platform's run", wine_test("e2e.py", "--sim", "unused", "win10-typo"), 1, TYPO),
     (
         "32-bit Windows where it cannot run",

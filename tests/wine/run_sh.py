@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""./run.sh /batch as a user runs it: a few times on each platform, every
+"""./run.sh /batch as a user runs it: twice on each platform (the first run
+applies the platform to the prefix, the second finds it in place), every
 line the one that the guide's platform table shows, with status 0; and once
 into a full device, where the program's own status 1 for its lost line comes
 through. With --default the one platform given is the one run.sh takes when
@@ -52,7 +53,7 @@ def main():
     parser.add_argument("--prefixes", required=True)
     parser.add_argument("--template", help="a made prefix of the platforms' width to start from")
     parser.add_argument("--platform-table", required=True)
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=2)
     parser.add_argument("--default", action="store_true")
     parser.add_argument("platforms", nargs="+")
     options = parser.parse_args()

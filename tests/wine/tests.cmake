@@ -38,6 +38,34 @@ function(oskavel_platforms variable windows)
 endfunction()
 oskavel_platforms(OSKAVEL_PLATFORMS 64)
 oskavel_platforms(OSKAVEL_PLATFORMS32 32)
+# The 32-bit exe on a 64-bit Windows prints the same summary line as the
+# 64-bit one, and the 64-bit tier holds every such platform to its line. What
+# only the 32-bit run shows is emulation (WOW64): the native section, the
+# architecture lines, the emulation flag, and the version answers through the
+# 32-bit registry view. Each of these platforms meets one way Wine makes up its
+# answers: its own setting today and below Vista (no GetProductInfo), the
+# build number written into both registry views, a product type written over
+# Wine's; each old answer that Wine gives the 32-bit program alone runs too.
+set(OSKAVEL_WOW64_PLATFORMS win10 win11-24h2 server2022-dc win2008r2 vista winxp64)
+if(OSKAVEL_BITS EQUAL 32)
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/set-platform.sh names win64 64
+    OUTPUT_VARIABLE both_builds OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" both_builds "${both_builds}")
+  foreach(platform IN LISTS OSKAVEL_WOW64_PLATFORMS)
+    if(NOT platform IN_LIST both_builds)
+      message(FATAL_ERROR "OSKAVEL_WOW64_PLATFORMS names ${platform}, which is no 64-bit Windows "
+        "of scripts/platforms.txt that both builds take")
+    endif()
+  endforeach()
+  set(OSKAVEL_E2E_PLATFORMS ${OSKAVEL_WOW64_PLATFORMS})
+  foreach(platform IN LISTS OSKAVEL_PLATFORMS)
+    if(NOT platform IN_LIST both_builds)
+      list(APPEND OSKAVEL_E2E_PLATFORMS ${platform})  # answers given to 32-bit programs alone
+    endif()
+  endforeach()
+else()
+  set(OSKAVEL_E2E_PLATFORMS ${OSKAVEL_PLATFORMS})
+endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/platforms.txt)
 
 # The tests of one prefix: made first (or kept from an earlier run), each
@@ -84,10 +112,11 @@ if(OSKAVEL_WINE_TESTS)
   add_test(NAME wine_lines_reset COMMAND ${CMAKE_COMMAND} -E rm -f ${OSKAVEL_PLATFORM_LINES})
   set_tests_properties(wine_lines_reset PROPERTIES FIXTURES_SETUP "wine;wine32"
     LABELS ${OSKAVEL_WINE_LABEL})
-  oskavel_e2e_tests(${OSKAVEL_PREFIX} "" ${OSKAVEL_WINE_LABEL} ${OSKAVEL_PLATFORMS})
+  oskavel_e2e_tests(${OSKAVEL_PREFIX} "" ${OSKAVEL_WINE_LABEL} ${OSKAVEL_E2E_PLATFORMS})
   add_test(NAME wine_batch_code
     COMMAND ${PYTHON3} ${WINE_TESTS}/batch_code.py --bin ${CMAKE_BINARY_DIR}
-            --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} win10 winxp64)
+            --prefix ${OSKAVEL_PREFIX} --bits ${OSKAVEL_BITS} --platform-table ${OSKAVEL_PLATFORM_TABLE}
+            win10 winxp64)
   oskavel_in_prefix(wine_batch_code "" ${OSKAVEL_WINE_LABEL})
   # The batch recipes, on platforms where their answers differ: each tier's
   # platforms are those of the table of answers in recipes.py.
@@ -121,12 +150,18 @@ if(OSKAVEL_WINE_TESTS)
     oskavel_in_prefix(wine_inventory_share_${kind} "" ${OSKAVEL_WINE_LABEL})
   endforeach()
   # Closed standard output and pipes whose reader goes away: no crash, no
-  # hang, and the exit status of the stopping rules.
+  # hang, and the exit status of the stopping rules. The 64-bit build meets
+  # every course with every output; the product, whose runs are emulated
+  # where the kernel runs no 32-bit programs, meets each output once.
+  set(each_output_once)
+  if(OSKAVEL_BITS EQUAL 32)
+    set(each_output_once --each-output-once)
+  endif()
   add_test(NAME wine_hostile
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/hostile/hostile.py wine ${OSKAVEL_PREFIX}
-            $<TARGET_FILE:oskavel> --bits ${OSKAVEL_BITS})
+            $<TARGET_FILE:oskavel> --bits ${OSKAVEL_BITS} ${each_output_once})
   oskavel_in_prefix(wine_hostile "" ${OSKAVEL_WINE_LABEL})
-  set_tests_properties(wine_hostile PROPERTIES TIMEOUT 900 COST 60)
+  set_tests_properties(wine_hostile PROPERTIES TIMEOUT 900 COST 20)
   # The version resource read back through version.dll, as Windows tools do.
   add_test(NAME wine_version_info
     COMMAND ${PYTHON3} ${WINE_TESTS}/version_info.py --bin ${CMAKE_BINARY_DIR}
@@ -158,7 +193,7 @@ if(OSKAVEL_WINE_TESTS)
               --prefixes ${CMAKE_BINARY_DIR}/wine-prefixes/run_sh --template ${OSKAVEL_PREFIX}
               --platform-table ${OSKAVEL_PLATFORM_TABLE} --default win10)
     set_tests_properties(run_sh PROPERTIES LABELS ${OSKAVEL_WINE_LABEL} SKIP_RETURN_CODE 77 TIMEOUT 900
-      FIXTURES_REQUIRED wine COST 15)
+      FIXTURES_REQUIRED wine COST 30)
   endif()
 
   # The product on a 32-bit Windows, in a 32-bit prefix: where the kernel
@@ -169,7 +204,7 @@ if(OSKAVEL_WINE_TESTS)
     oskavel_e2e_tests(${OSKAVEL_PREFIX32} 32 windows32 ${OSKAVEL_PLATFORMS32})
     add_test(NAME wine_batch_code_x86
       COMMAND ${PYTHON3} ${WINE_TESTS}/batch_code.py --bin ${CMAKE_BINARY_DIR}
-              --prefix ${OSKAVEL_PREFIX32} --bits 32 win10-x86)
+              --prefix ${OSKAVEL_PREFIX32} --bits 32 --platform-table ${OSKAVEL_PLATFORM_TABLE} win10-x86)
     oskavel_in_prefix(wine_batch_code_x86 32 windows32)
     add_test(NAME wine_recipes_x86
       COMMAND ${PYTHON3} ${WINE_TESTS}/recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX32}
@@ -224,7 +259,9 @@ if(OSKAVEL_BITS EQUAL 32)
   add_test(NAME reproducible_build
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/reproducible.py
             ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND} ${CMAKE_SOURCE_DIR} ${OSKAVEL_TOOLCHAIN} ${CMAKE_BUILD_TYPE})
-  set_tests_properties(reproducible_build PROPERTIES LABELS static)
+  # Two whole builds, and below a third from the download: started among
+  # the first, so that no build is left to run alone at the tier's end.
+  set_tests_properties(reproducible_build PROPERTIES LABELS static COST 50)
 
   add_test(NAME package_contents
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/package_contents.py
@@ -258,7 +295,8 @@ if(OSKAVEL_BITS EQUAL 32)
             ${CMAKE_SOURCE_DIR}/guides/trusting-the-download.md ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION}
             ${OSKAVEL_VERSION} $<TARGET_FILE:oskavel>)
-  set_tests_properties(rebuild_commands PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
+  set_tests_properties(rebuild_commands PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir
+    COST 30)
 endif()
 
 # The batch recipes on lines that Wine cannot make the program print
