@@ -48,12 +48,15 @@ set_target_properties(oskavel PROPERTIES OUTPUT_NAME oskavel SUFFIX .exe
 add_executable(oskavel-table
   ${OSKAVEL_TABLE_CORE_SOURCES}
   src/table/main_windows.cpp
+  src/table/runtime_stops.cpp
   src/table/windows_folder.cpp
   src/table/oskavel_table.rc
 )
 target_include_directories(oskavel-table PRIVATE src src/app ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(oskavel-table PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${OSKAVEL_WINDOWS_COMPILE}>)
 target_link_options(oskavel-table PRIVATE ${OSKAVEL_WINDOWS_LINK})
+# RtlUpcaseUnicodeChar: the system's own case mapping of file names.
+target_link_libraries(oskavel-table PRIVATE ntdll)
 set_target_properties(oskavel-table PROPERTIES OUTPUT_NAME oskavel-table SUFFIX .exe
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 

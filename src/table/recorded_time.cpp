@@ -47,3 +47,9 @@ Bytes RecordedTime(std::uint64_t fileTime) {
   out.push_back('Z');
   return out;
 }
+
+bool IsRecordableTime(std::uint64_t fileTime) {
+  // Seconds from 1601-01-01 to 10000-01-01.
+  constexpr std::uint64_t FirstUnrecordable = 265046774400ull * StepsPerSecond;
+  return fileTime < FirstUnrecordable;
+}

@@ -4,6 +4,7 @@ add_executable(oskavel_table_tests
   tests/table/computer_name_test.cpp
   tests/table/csv_test.cpp
   tests/table/row_reader_test.cpp
+  tests/table/table_paths_test.cpp
   tests/table/table_run_test.cpp
 )
 target_include_directories(oskavel_table_tests PRIVATE tests)
