@@ -1,31 +1,40 @@
 #include "table/fleet_summary.h"
 
-#include <algorithm>
-
 #include "table/csv_table.h"
+#include "table/index_order.h"
 #include "table/message_line.h"
 #include "table/patch_levels.h"
 
 namespace {
 
-struct Machine {
-  Bytes group;  // Windows name, or the reason for NONE
-  bool hasLevel;
-  DWORD level;
+// Each machine's group (its Windows name, or for NONE its reason) and
+// patch level, by row.
+struct Machines {
+  const std::vector<TableRow>* rows;
+  std::vector<Bytes> groups;
 };
 
-bool MachineBefore(const Machine& a, const Machine& b) {
-  if (a.group != b.group) return a.group < b.group;
-  if (a.hasLevel != b.hasLevel) return a.hasLevel;
-  return a.level < b.level;
+bool HasLevel(const TableRow& row) { return row.row.hasPatchLevel; }
+
+bool MachineBefore(const void* context, std::size_t a, std::size_t b) {
+  const Machines& machines = *static_cast<const Machines*>(context);
+  const int order = machines.groups[a].compare(machines.groups[b]);
+  if (order != 0) return order < 0;
+  const TableRow& left = (*machines.rows)[a];
+  const TableRow& right = (*machines.rows)[b];
+  if (HasLevel(left) != HasLevel(right)) return HasLevel(left);
+  return left.row.patchLevel < right.row.patchLevel;
+}
+
+std::size_t Width(std::size_t count) {
+  std::size_t width = 1;
+  for (; count >= 10; count /= 10) ++width;
+  return width;
 }
 
 Text Counted(std::size_t indent, std::size_t count, std::size_t width, const Bytes& what) {
-  Text line(indent, ' ');
-  Text digits;
-  AppendDecimal(digits, static_cast<DWORD>(count));
-  while (digits.size() < width) digits.insert(digits.begin(), ' ');
-  line += digits;
+  Text line(indent + width - Width(count), ' ');
+  AppendDecimal(line, static_cast<DWORD>(count));
   AppendAscii(line, "  ");
   AppendAscii(line, what.c_str());  // names and reasons are plain ASCII
   return line;
@@ -38,59 +47,53 @@ Text CountLine(const char* what, std::size_t count) {
   return line;
 }
 
-// Lengths of runs of equal groups in sorted machines.
-std::size_t GroupEnd(const std::vector<Machine>& machines, std::size_t start) {
+// Where the run of `order` from `start` that shares its group ends.
+std::size_t GroupEnd(const Machines& machines, const std::vector<std::size_t>& order,
+                     std::size_t start) {
   std::size_t end = start + 1;
-  while (end < machines.size() && machines[end].group == machines[start].group) ++end;
+  while (end < order.size() && machines.groups[order[end]] == machines.groups[order[start]]) {
+    ++end;
+  }
   return end;
-}
-
-std::size_t Width(std::size_t count) {
-  std::size_t width = 1;
-  for (; count >= 10; count /= 10) ++width;
-  return width;
 }
 
 }  // namespace
 
 std::vector<Text> FleetSummary(const std::vector<TableRow>& rows, const SummaryWords& words,
                                const WindowsNames& names, std::size_t filesLeftOut) {
-  std::vector<Machine> named;
-  std::vector<Machine> none;
+  Machines machines{&rows, std::vector<Bytes>(rows.size())};
+  std::vector<std::size_t> named;
+  std::vector<std::size_t> none;
   std::size_t behind = 0;
-  for (const TableRow& row : rows) {
-    if (row.row.hasWords) {
-      named.push_back({WindowsNameOf(row.row, words, names), row.row.hasPatchLevel,
-                       row.row.patchLevel});
+  for (std::size_t at = 0; at < rows.size(); ++at) {
+    const Row& row = rows[at].row;
+    if (row.hasWords) {
+      machines.groups[at] = WindowsNameOf(row, words, names);
+      named.push_back(at);
     } else {
-      none.push_back({Bytes(row.row.noneReason[0] != 0 ? row.row.noneReason : "(no reason given)"),
-                      false, 0});
+      machines.groups[at] = row.noneReason[0] != 0 ? row.noneReason : "(no reason given)";
+      none.push_back(at);
     }
-    const char* word = BehindWord(row);
-    behind += word[0] == 'y' ? 1 : 0;
+    behind += BehindWord(rows[at])[0] == 'y' ? 1 : 0;
   }
-  std::sort(named.begin(), named.end(), MachineBefore);
-  std::sort(none.begin(), none.end(), MachineBefore);
+  SortIndexes(named, MachineBefore, &machines);
+  SortIndexes(none, MachineBefore, &machines);
   const std::size_t width = Width(rows.size());
 
   std::vector<Text> lines;
   lines.push_back(CountLine("Machines: ", named.size()));
   for (std::size_t start = 0; start < named.size();) {
-    const std::size_t end = GroupEnd(named, start);
-    lines.push_back(Counted(2, end - start, width, named[start].group));
+    const std::size_t end = GroupEnd(machines, named, start);
+    lines.push_back(Counted(2, end - start, width, machines.groups[named[start]]));
     for (std::size_t level = start; level < end;) {
+      const Row& first = rows[named[level]].row;
       std::size_t levelEnd = level + 1;
-      while (levelEnd < end && named[levelEnd].hasLevel == named[level].hasLevel &&
-             named[levelEnd].level == named[level].level) {
+      while (levelEnd < end && rows[named[levelEnd]].row.hasPatchLevel == first.hasPatchLevel &&
+             rows[named[levelEnd]].row.patchLevel == first.patchLevel) {
         ++levelEnd;
       }
-      Bytes what;
-      if (named[level].hasLevel) {
-        what = "patch level ";
-        AppendDecimal(what, named[level].level);
-      } else {
-        what = "no patch level";
-      }
+      Bytes what(first.hasPatchLevel ? "patch level " : "no patch level");
+      if (first.hasPatchLevel) AppendDecimal(what, first.patchLevel);
       lines.push_back(Counted(2 + width + 4, levelEnd - level, width, what));
       level = levelEnd;
     }
@@ -98,15 +101,33 @@ std::vector<Text> FleetSummary(const std::vector<TableRow>& rows, const SummaryW
   }
   lines.push_back(CountLine("Behind: ", behind));
   lines.push_back(CountLine("No summary line (NONE): ", none.size()));
-  std::vector<std::pair<std::size_t, Bytes>> reasons;
-  for (std::size_t start = 0; start < none.size();) {
-    const std::size_t end = GroupEnd(none, start);
-    reasons.push_back({end - start, none[start].group});
-    start = end;
+  // Reasons by count, most first; ties in the order of their text.
+  std::vector<std::size_t> starts;
+  for (std::size_t start = 0; start < none.size(); start = GroupEnd(machines, none, start)) {
+    starts.push_back(start);
   }
-  std::stable_sort(reasons.begin(), reasons.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& reason : reasons) lines.push_back(Counted(2, reason.first, width, reason.second));
+  struct Reasons {
+    const Machines* machines;
+    const std::vector<std::size_t>* none;
+    const std::vector<std::size_t>* starts;
+    std::size_t Count(std::size_t group) const {
+      const std::size_t end = group + 1 < starts->size() ? (*starts)[group + 1] : none->size();
+      return end - (*starts)[group];
+    }
+  } reasons{&machines, &none, &starts};
+  std::vector<std::size_t> byCount = Indexes(starts.size());
+  SortIndexes(
+      byCount,
+      [](const void* context, std::size_t a, std::size_t b) {
+        const Reasons& all = *static_cast<const Reasons*>(context);
+        if (all.Count(a) != all.Count(b)) return all.Count(a) > all.Count(b);
+        return a < b;
+      },
+      &reasons);
+  for (const std::size_t group : byCount) {
+    lines.push_back(
+        Counted(2, reasons.Count(group), width, machines.groups[none[starts[group]]]));
+  }
   lines.push_back(CountLine("Files left out: ", filesLeftOut));
   return lines;
 }

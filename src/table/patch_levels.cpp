@@ -1,7 +1,8 @@
 #include "table/patch_levels.h"
 
-#include <algorithm>
 #include <cstddef>
+
+#include "table/index_order.h"
 
 namespace {
 
@@ -33,11 +34,15 @@ void MarkNewestPatchLevels(std::vector<TableRow>& rows, const std::vector<Curren
     rows[index].loneClaim = false;
     if (rows[index].row.hasWords) order.push_back(index);
   }
-  std::sort(order.begin(), order.end(), [&rows](std::size_t a, std::size_t b) {
-    if (!SameBuild(rows[a], rows[b])) return BuildBefore(rows[a], rows[b]);
-    if (HasLevel(rows[a]) != HasLevel(rows[b])) return !HasLevel(rows[a]);
-    return rows[a].row.patchLevel < rows[b].row.patchLevel;
-  });
+  SortIndexes(
+      order,
+      [](const void* context, std::size_t a, std::size_t b) {
+        const auto& all = *static_cast<const std::vector<TableRow>*>(context);
+        if (!SameBuild(all[a], all[b])) return BuildBefore(all[a], all[b]);
+        if (HasLevel(all[a]) != HasLevel(all[b])) return !HasLevel(all[a]);
+        return all[a].row.patchLevel < all[b].row.patchLevel;
+      },
+      &rows);
   for (std::size_t start = 0; start < order.size();) {
     std::size_t end = start + 1;
     while (end < order.size() && SameBuild(rows[order[start]], rows[order[end]])) ++end;

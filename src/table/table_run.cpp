@@ -1,11 +1,11 @@
 #include "table/table_run.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 #include "table/computer_name.h"
 #include "table/csv_table.h"
+#include "table/index_order.h"
 #include "table/fleet_summary.h"
 #include "table/message_line.h"
 #include "table/patch_levels.h"
@@ -152,9 +152,13 @@ void LeaveOutByName(const std::vector<const FolderEntry*>& files,
   }
   // Ordered by the whole name, so the files of one computer lie together and
   // the names each message gives come in the same order on every run.
-  std::sort(order.begin(), order.end(), [&files](std::size_t a, std::size_t b) {
-    return ComputerNameBefore(files[a]->name, files[b]->name);
-  });
+  SortIndexes(
+      order,
+      [](const void* context, std::size_t a, std::size_t b) {
+        const auto& all = *static_cast<const std::vector<const FolderEntry*>*>(context);
+        return ComputerNameBefore(all[a]->name, all[b]->name);
+      },
+      &files);
   for (std::size_t start = 0; start < order.size();) {
     std::size_t end = start + 1;
     while (end < order.size() && SameComputerName(computers[order[start]], computers[order[end]])) {
@@ -180,15 +184,20 @@ void LeaveOutByName(const std::vector<const FolderEntry*>& files,
   }
 }
 
-void PrintLeftOut(std::vector<LeftOut>& leftOut, Output& output) {
-  std::sort(leftOut.begin(), leftOut.end(), [](const LeftOut& a, const LeftOut& b) {
-    return ComputerNameBefore(a.fileName, b.fileName);
-  });
-  for (const LeftOut& left : leftOut) {
+void PrintLeftOut(const std::vector<LeftOut>& leftOut, Output& output) {
+  std::vector<std::size_t> order = Indexes(leftOut.size());
+  SortIndexes(
+      order,
+      [](const void* context, std::size_t a, std::size_t b) {
+        const auto& all = *static_cast<const std::vector<LeftOut>*>(context);
+        return ComputerNameBefore(all[a].fileName, all[b].fileName);
+      },
+      &leftOut);
+  for (const std::size_t at : order) {
     Text line = MessageLine("left out \"");
-    AppendOutside(line, left.fileName);
+    AppendOutside(line, leftOut[at].fileName);
     AppendAscii(line, "\": ");
-    line += left.reason;
+    line += leftOut[at].reason;
     output.Error(line);
   }
 }
@@ -305,19 +314,26 @@ int RunTable(int argc, const Char* const* argv) {
     outcome.taken = ReadRowFile(share, resolved, *files[at], words, outcome.row, outcome.reason);
   }
 
-  std::vector<TableRow> rows;
+  std::vector<std::size_t> taken;
   std::vector<LeftOut> leftOut;
   for (std::size_t at = 0; at < files.size(); ++at) {
     FileOutcome& outcome = outcomes[at];
     if (outcome.taken) {
-      rows.push_back(std::move(outcome.row));
+      taken.push_back(at);
     } else {
       leftOut.push_back({files[at]->name, std::move(outcome.reason)});
     }
   }
-  std::sort(rows.begin(), rows.end(), [](const TableRow& a, const TableRow& b) {
-    return ComputerNameBefore(a.computer, b.computer);
-  });
+  SortIndexes(
+      taken,
+      [](const void* context, std::size_t a, std::size_t b) {
+        const auto& all = *static_cast<const std::vector<FileOutcome>*>(context);
+        return ComputerNameBefore(all[a].row.computer, all[b].row.computer);
+      },
+      &outcomes);
+  std::vector<TableRow> rows;
+  rows.reserve(taken.size());
+  for (const std::size_t at : taken) rows.push_back(std::move(outcomes[at].row));
   MarkNewestPatchLevels(rows, current);
   PrintLeftOut(leftOut, output);
   PrintLoneClaims(rows, output);
