@@ -544,4 +544,56 @@ TEST_F(TableRun, LostOutputIsNoSuccess) {
   }
 }
 
+// The fleet at a glance on standard output, and each row's Windows name in
+// the table: three Windows 11 24H2 machines and two Windows Server 2025
+// ones counted as such, with their patch levels, who is behind, the NONE
+// rows by reason and the files left out.
+TEST_F(TableRun, SummarisesTheFleetByWindowsNameAndPatchLevel) {
+  const std::string win11 = "WKS,AMD64,NT,10,0,26100,SP,0,0,PRO,_,F";
+  const std::string server2025 = "SVR,AMD64,NT,10,0,26100,SP,0,0,SVR_STD,_,F";
+  const std::string dc2025 = "SDC,AMD64,NT,10,0,26100,SP,0,0,SVR_DC,_,F";
+  Add(u"W1.txt", RowOf("W1", "d", win11, R"("2605","24H2","Professional","")"));
+  Add(u"W2.txt", RowOf("W2", "d", win11, R"("2605","24H2","Professional","")"));
+  Add(u"W3.txt", RowOf("W3", "d", win11, R"("2894","24H2","Professional","")"));
+  Add(u"W4.txt", RowOf("W4", "d", win11, R"("2894","24H2","Professional","")"));
+  Add(u"S1.txt", RowOf("S1", "d", server2025, R"("2605","24H2","ServerStandard","")"));
+  Add(u"S2.txt", RowOf("S2", "d", dc2025, R"("2605","24H2","ServerDatacenter","")"));
+  Add(u"T1.txt", RowOf("T1", "d", "WKS,AMD64,NT,10,0,19045,SP,0,0,PRO,_,F", R"("5247","22H2","")"));
+  Add(u"V1.txt", RowOf("V1", "d", "SVR,AMD64,NT,10,0,17763,SP,0,0,SVR_STD,_,F", R"("","","")"));
+  Add(u"N1.txt", RowOf("N1", "d", "NONE", R"("","","","no oskavel.exe found")"));
+  Add(u"N2.txt", RowOf("N2", "d", "NONE", R"("","","","3 lines instead of one")"));
+  Add(u"N3.txt", RowOf("N3", "d", "NONE", R"("","","","no oskavel.exe found")"));
+  Add(u"BAD.txt", "x");
+  EXPECT_EQ(Run({Share, TablePath, u"/current", u"26100.2894"}), 1);
+  std::vector<std::string> printed;
+  for (const Text& line : folder_standin::OutputLines()) printed.push_back(Utf8(line));
+  EXPECT_EQ(printed, (std::vector<std::string>{
+                         "Machines: 8",
+                         "   1  Windows 10 22H2",
+                         "         1  patch level 5247",
+                         "   4  Windows 11 24H2",
+                         "         2  patch level 2605",
+                         "         2  patch level 2894",
+                         "   1  Windows Server 2019",
+                         "         1  no patch level",
+                         "   2  Windows Server 2025",
+                         "         2  patch level 2605",
+                         "Behind: 4",
+                         "No summary line (NONE): 3",
+                         "   2  no oskavel.exe found",
+                         "   1  3 lines instead of one",
+                         "Files left out: 1",
+                     }));
+  const std::string table = Table();
+  for (const char* ending : {
+           R"("W1","d","WKS",)", R"("2894","yes","Windows 11 24H2","")",
+           R"("S2","d","SDC",)", R"("2894","yes","Windows Server 2025","")",
+           R"("T1","d","WKS",)", R"("","unknown","Windows 10 22H2","")",
+           R"("V1","d","SVR",)", R"("","unknown","Windows Server 2019","")",
+           R"("N2","d","",)", R"("","unknown","","3 lines instead of one")",
+       }) {
+    EXPECT_NE(table.find(ending), std::string::npos) << ending;
+  }
+}
+
 }  // namespace
