@@ -10,6 +10,8 @@
 // - a symlink to a file is listed, opened and described exactly as a plain
 //   file (attributes 0x20, FILE_TYPE_DISK, one link): only its final path,
 //   which names the target, tells it apart; a dangling symlink is not listed;
+// - MoveFileExW over a symlink replaces the file it points at, not the link,
+//   so TABLE is checked the same way before anything is moved over it;
 // - a FIFO is listed as a plain file, GetFileAttributesW fails on it,
 //   opening it returns at once, with or without a writer, and GetFileType
 //   says FILE_TYPE_PIPE: a read would wait for the writer for ever.
@@ -130,15 +132,22 @@ DWORD WriteWhole(HANDLE file, const Bytes& bytes) {
   return FlushFileBuffers(file) ? 0 : GetLastError();
 }
 
-HANDLE OpenWithoutFollowing(const Text& path, DWORD access, DWORD flags) {
-  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr);
+// Opened for reading where the account may read it, else for its
+// attributes alone: either way without following a reparse point.
+HANDLE OpenWithoutFollowing(const Text& path, DWORD flags) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (const DWORD access : {static_cast<DWORD>(GENERIC_READ), static_cast<DWORD>(FILE_READ_ATTRIBUTES)}) {
+    handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) break;
+  }
+  return handle;
 }
 
 // TABLE as it stands: 0 when absent or a plain file of its folder, the
 // error that stops the run, or tableNotFile.
 TableWrite CheckTable(const Text& table) {
-  const HANDLE file = OpenWithoutFollowing(table, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS);
+  const HANDLE file = OpenWithoutFollowing(table, FILE_FLAG_BACKUP_SEMANTICS);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return {error == ERROR_FILE_NOT_FOUND ? 0 : error, false};
@@ -187,7 +196,7 @@ DWORD ListFolder(const Text& folder, std::vector<FolderEntry>& entries) {
 }
 
 Text ResolvedFolder(const Text& folder) {
-  const HANDLE handle = OpenWithoutFollowing(folder, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS);
+  const HANDLE handle = OpenWithoutFollowing(folder, FILE_FLAG_BACKUP_SEMANTICS);
   if (handle == INVALID_HANDLE_VALUE) return Text();
   Text resolved = FinalPath(handle);
   CloseHandle(handle);
@@ -199,7 +208,7 @@ FileStart ReadFileStart(const Text& folder, const Text& resolved, const Text& na
                         unsigned char* buffer, std::size_t capacity) {
   // Others may write, rename or remove the file meanwhile: a machine
   // replacing its row must not fail because the table is reading it.
-  const HANDLE file = OpenWithoutFollowing(Joined(folder, name), GENERIC_READ, 0);
+  const HANDLE file = OpenWithoutFollowing(Joined(folder, name), 0);
   if (file == INVALID_HANDLE_VALUE) return {0, GetLastError(), FileKind::Plain};
   FileStart start{0, 0, FileKind::Plain};
   start.kind = KindOf(file, resolved, name, start.error);

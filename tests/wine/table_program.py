@@ -241,10 +241,11 @@ def main():
 
     linked_table = base / "linked.csv"
     linked_table.symlink_to(victim)
-    status, output, said = run_table(options, plain, wine_env.windows_path(linked_table))
+    # windows_path resolves links: the link's own name is given here.
+    status, output, said = run_table(options, plain, wine_env.windows_path(base) + "\\linked.csv")
     lines = table_lines(said)
     fail.check(
-        status == 2 and len(lines) == 1 and "is not a plain file" in lines[0]
+        status == 2 and lines[:-1] == LEFT_OUT[:-1] and "is not a plain file" in lines[-1]
         and victim.read_bytes() == b"the admin's file" and linked_table.is_symlink(),
         f"a symlink as TABLE: status {status}, said {lines}",
     )
