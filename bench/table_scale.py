@@ -1,15 +1,15 @@
 #!/usr/bin/python3
-"""What the fleet table costs as the share grows, counted in starts of
-`cmd /c ver` measured beside it under Wine: for each SIZE, a share of SIZE
-generated inventory files is made once; the shell starts `cmd /c ver`
-STARTS times before and after the tables (the middle one counts, as a user
+"""What the fleet table costs as the share grows, counted in starts of the
+same build's oskavel.exe measured beside it under Wine: for each SIZE, a
+share of SIZE generated inventory files is made once; the shell starts
+oskavel.exe (the one beside EXE) STARTS times before and after the tables (the middle one counts, as a user
 starting a process pays it); oskavel-table.exe makes the table RUNS times
 (the middle one counts) and the batch table it replaced makes it once.
 The figures that count are each table's time in those starts: both sides
 run on the same machine within a minute, so a change in its load falls on
 both.
 
-usage: bench/table_scale.py [--exe EXE] [--batch-table CMD | --no-batch]
+usage: bench/table_scale.py [--exe EXE] [--unit OSKAVEL_EXE] [--batch-table CMD | --no-batch]
                             [--starts N] [--runs N] [--results FILE] SIZE...
 (the prefix is build/bench-wineprefix, made once as bench/run.sh makes it;
 the batch table is taken from the last commit that shipped it)"""
@@ -81,13 +81,14 @@ def middle(values):
 
 
 def shell_start(starts):
-    """Seconds of one `cmd /c ver` started from the shell, the middle one
-    of STARTS (the Wine server already running, as for the tables)."""
+    """Seconds of one start of the build's oskavel.exe from the shell, the
+    middle one of STARTS (the Wine server already running, as for the
+    tables): the unit is a program built as the table program is."""
     times = []
     for _ in range(starts):
-        status, said, seconds = timed([WINE, "cmd", "/c", "ver"])
+        status, said, seconds = timed([WINE, str(WORK / "oskavel.exe")])
         if status != 0:
-            raise SystemExit(f"bench: cmd /c ver failed: {said!r}")
+            raise SystemExit(f"bench: oskavel.exe failed: {said!r}")
         times.append(seconds)
     return middle(times)
 
@@ -133,6 +134,7 @@ def batch_table_text():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", default=str(ROOT / "build" / "win32" / "oskavel-table.exe"))
+    parser.add_argument("--unit", help="the oskavel.exe whose start is the unit (default: beside EXE)")
     parser.add_argument("--batch-table", help="the batch table to run (default: from git)")
     parser.add_argument("--no-batch", action="store_true", help="time the program alone")
     parser.add_argument("--starts", type=int, default=11)
@@ -145,6 +147,8 @@ def main():
     WORK.mkdir(parents=True, exist_ok=True)
     exe = WORK / "oskavel-table.exe"
     shutil.copy(options.exe, exe)
+    shutil.copy(pathlib.Path(options.unit or pathlib.Path(options.exe).with_name("oskavel.exe")),
+                WORK / "oskavel.exe")
     batch = WORK / "inventory-table.cmd"
     if not options.no_batch:
         if options.batch_table:
@@ -192,9 +196,9 @@ def main():
     text = (
         f"Measured {datetime.date.today()}, {os.cpu_count()} cores, load average "
         f"{load[0]:.1f} at the end; {pathlib.Path(options.exe).name} (middle of {options.runs} "
-        f"runs) and the batch table (one run), {options.starts} starts of `cmd /c ver` from the "
+        f"runs) and the batch table (one run), {options.starts} starts of oskavel.exe from the "
         "shell before and after them.\n\n"
-        "| files | start of `cmd /c ver` | program | program in starts | program per file "
+        "| files | start of oskavel.exe | program | program in starts | program per file "
         "| batch table | batch table in starts | batch table / program |\n"
         "| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n" + "\n".join(lines) + "\n"
     )

@@ -48,12 +48,24 @@ set_target_properties(oskavel PROPERTIES OUTPUT_NAME oskavel SUFFIX .exe
 add_executable(oskavel-table
   ${OSKAVEL_TABLE_CORE_SOURCES}
   src/table/main_windows.cpp
+  src/table/runtime_stops.cpp
   src/table/windows_folder.cpp
   src/table/oskavel_table.rc
 )
 target_include_directories(oskavel-table PRIVATE src src/app ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(oskavel-table PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${OSKAVEL_WINDOWS_COMPILE}>)
 target_link_options(oskavel-table PRIVATE ${OSKAVEL_WINDOWS_LINK})
+# Nothing in the table program unwinds (no exceptions; runtime_stops.cpp ends
+# the run where the library would throw), so the 32-bit image carries no
+# unwind tables, and code no call reaches is dropped: with them it was 13 KiB
+# and 9 KiB over its 64 KiB bar.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_compile_options(oskavel-table PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-asynchronous-unwind-tables
+    -fno-unwind-tables -ffunction-sections -fdata-sections>)
+  target_link_options(oskavel-table PRIVATE -Wl,--gc-sections)
+endif()
+# RtlUpcaseUnicodeChar: the system's own case mapping of file names.
+target_link_libraries(oskavel-table PRIVATE ntdll)
 set_target_properties(oskavel-table PROPERTIES OUTPUT_NAME oskavel-table SUFFIX .exe
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 

@@ -3,24 +3,22 @@
 //
 // The rule is NetBIOS's, which Windows applies to the name that
 // %COMPUTERNAME% holds (Microsoft Learn, "Name computers, domains, sites,
-// and OUs", KB 909264): 1 to 15 characters;
-// letters and digits, also those of other scripts than Latin, and
-// - _ ! @ # $ % ^ & ' ( ) { } ~ .
-// but never \ / : * ? " < > | nor a blank or a control character, and not
-// a '.' first. Beyond ASCII the program keeps no table of which characters
-// are letters: it takes every character there but the blanks, the control
-// characters and the invisible ones that would hide or reorder a name.
+// and OUs", KB 909264): 1 to 15 characters, each a letter or a digit of any
+// script (as the system classes it) or one of ComputerNameMarks, and not a
+// '.' first. Symbols, punctuation beyond those marks (full-width colons and
+// backslashes, the division slash), blanks, controls and characters beyond
+// the Basic Multilingual Plane are no part of a name.
 
 #include "table/table_text.h"
 
+inline constexpr char ComputerNameMarks[] = "-_!@#$%^&'(){}~.";
+inline constexpr unsigned LongestComputerName = 15;
+
 bool IsComputerName(const Text& name);
 
-// Windows compares computer names ignoring case, by mapping each character
-// to its upper case alone: no character becomes two, and a full-width A
-// stays another letter than A. The mapping here covers the Latin letters
-// (ASCII, Latin-1, Latin Extended-A), Greek, Cyrillic, Armenian and the
-// full-width Latin ones; any other character is compared as it is.
-Char UpperCaseUnit(Char unit);
+// Windows compares computer names, as it does file names, by its ordinal
+// case mapping: one unit to one unit, so a full-width A stays another letter
+// than A, and no letter becomes two.
 bool SameComputerName(const Text& a, const Text& b);
 
 // Ordinal order of the upper-case names, then of the names as written, so

@@ -3,39 +3,20 @@
 #include <cstddef>
 
 #include "table/utf8.h"
+#include "table/visible_text.h"
 
 namespace {
 
-// What a spreadsheet may pass over before a formula sign: the ASCII blanks
-// and line ends, and the no-break space (U+00A0), which a date in UTF-8 or
-// in an OEM code page can start with.
-bool IsBlank(unsigned c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == 0xA0;
-}
-
-bool IsFormulaSign(unsigned c) { return c == '=' || c == '+' || c == '-' || c == '@'; }
-
-bool StartsFormula(const Text& cell) {
-  if (!cell.empty() && (cell[0] == '\t' || cell[0] == '\r')) return true;
-  for (const Char unit : cell) {
-    const unsigned c = static_cast<unsigned>(unit);
-    if (!IsBlank(c)) return IsFormulaSign(c);
+bool IsFormulaSign(char32_t c) {
+  switch (c) {
+    case '=': case '+': case '-': case '@':
+    case 0xFF1D: case 0xFF0B: case 0xFF0D: case 0xFF20:  // full-width = + - @
+    case 0xFE66: case 0xFE62: case 0xFE63: case 0xFE6B:  // small = + - @
+    case 0x2212:                                          // minus sign
+      return true;
+    default:
+      return false;
   }
-  return false;
-}
-
-// The same rule over UTF-8, where the no-break space is the pair C2 A0.
-bool StartsFormula(const Bytes& cell) {
-  if (!cell.empty() && (cell[0] == '\t' || cell[0] == '\r')) return true;
-  for (std::size_t at = 0; at < cell.size(); ++at) {
-    const unsigned c = static_cast<unsigned char>(cell[at]);
-    if (c == 0xC2 && at + 1 < cell.size() && static_cast<unsigned char>(cell[at + 1]) == 0xA0) {
-      ++at;
-      continue;
-    }
-    if (c >= 0x80 || !IsBlank(c)) return IsFormulaSign(c);
-  }
-  return false;
 }
 
 void AppendQuoted(Bytes& out, const Bytes& utf8, bool neutralise) {
@@ -50,10 +31,24 @@ void AppendQuoted(Bytes& out, const Bytes& utf8, bool neutralise) {
 
 }  // namespace
 
+bool StartsFormula(const Text& cell) {
+  if (!cell.empty() && (cell[0] == '\t' || cell[0] == '\r')) return true;
+  for (std::size_t at = 0; at < cell.size();) {
+    const char32_t c = NextCodePoint(cell, at);
+    if (!IsBlankCharacter(c) && !IsHiddenCharacter(c)) return IsFormulaSign(c);
+  }
+  return false;
+}
+
 void AppendCell(Bytes& out, const Text& cell) {
   Bytes utf8;
   AppendUtf8(utf8, cell);
   AppendQuoted(out, utf8, StartsFormula(cell));
 }
 
-void AppendCell(Bytes& out, const Bytes& cell) { AppendQuoted(out, cell, StartsFormula(cell)); }
+void AppendCell(Bytes& out, const Bytes& cell) {
+  Text text;
+  const bool decoded =
+      DecodeUtf8(reinterpret_cast<const unsigned char*>(cell.data()), cell.size(), text);
+  AppendQuoted(out, cell, !decoded || StartsFormula(text));
+}

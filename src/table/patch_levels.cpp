@@ -2,48 +2,85 @@
 
 #include <cstddef>
 
+#include "table/index_order.h"
+
 namespace {
 
-bool SameBuild(const Row& a, const Row& b) {
-  return a.major == b.major && a.minor == b.minor && a.build == b.build;
+DWORD Major(const TableRow& row) { return row.row.values[MajorField]; }
+DWORD Minor(const TableRow& row) { return row.row.values[MinorField]; }
+DWORD Build(const TableRow& row) { return row.row.values[BuildField]; }
+
+bool SameBuild(const TableRow& a, const TableRow& b) {
+  return Major(a) == Major(b) && Minor(a) == Minor(b) && Build(a) == Build(b);
 }
+
+bool BuildBefore(const TableRow& a, const TableRow& b) {
+  if (Major(a) != Major(b)) return Major(a) < Major(b);
+  if (Minor(a) != Minor(b)) return Minor(a) < Minor(b);
+  return Build(a) < Build(b);
+}
+
+bool HasLevel(const TableRow& row) { return row.row.hasWords && row.row.hasPatchLevel; }
 
 }  // namespace
 
-// Each row is compared with the builds met before it: a fleet runs a few
-// builds, however many machines it has.
-void MarkNewestPatchLevels(std::vector<TableRow>& rows) {
-  // One entry per build met, holding the newest level and the first row of
-  // that build; rows of the build then copy it.
-  struct Build {
-    std::size_t firstRow;
-    bool hasLevel;
-    DWORD newest;
-  };
-  std::vector<Build> builds;
-  std::vector<std::size_t> buildOfRow(rows.size(), 0);
+// The rows with a build, ordered by build and then patch level: each build's
+// rows lie together, and within them each level's.
+void MarkNewestPatchLevels(std::vector<TableRow>& rows, const std::vector<CurrentLevel>& current) {
+  std::vector<std::size_t> order;
   for (std::size_t index = 0; index < rows.size(); ++index) {
-    const Row& row = rows[index].row;
-    if (!row.hasWords) continue;
-    std::size_t found = builds.size();
-    for (std::size_t b = 0; b < builds.size(); ++b) {
-      if (SameBuild(rows[builds[b].firstRow].row, row)) {
-        found = b;
-        break;
+    rows[index].hasNewest = false;
+    rows[index].newestPatchLevel = 0;
+    rows[index].loneClaim = false;
+    if (rows[index].row.hasWords) order.push_back(index);
+  }
+  SortIndexes(
+      order,
+      [](const void* context, std::size_t a, std::size_t b) {
+        const auto& all = *static_cast<const std::vector<TableRow>*>(context);
+        if (!SameBuild(all[a], all[b])) return BuildBefore(all[a], all[b]);
+        if (HasLevel(all[a]) != HasLevel(all[b])) return !HasLevel(all[a]);
+        return all[a].row.patchLevel < all[b].row.patchLevel;
+      },
+      &rows);
+  for (std::size_t start = 0; start < order.size();) {
+    std::size_t end = start + 1;
+    while (end < order.size() && SameBuild(rows[order[start]], rows[order[end]])) ++end;
+    bool hasNewest = false;
+    DWORD newest = 0;
+    for (const CurrentLevel& level : current) {
+      if (level.build == Build(rows[order[start]])) {
+        hasNewest = true;
+        newest = level.patchLevel;
       }
     }
-    if (found == builds.size()) builds.push_back({index, false, 0});
-    buildOfRow[index] = found;
-    Build& build = builds[found];
-    if (row.hasPatchLevel && (!build.hasLevel || row.patchLevel > build.newest)) {
-      build.hasLevel = true;
-      build.newest = row.patchLevel;
+    const bool adminDecides = hasNewest;
+    std::size_t reporting = 0;
+    for (std::size_t at = start; at < end; ++at) reporting += HasLevel(rows[order[at]]) ? 1 : 0;
+    // Runs of one level, lowest first: the last run of two or more is the
+    // newest two machines agree on.
+    for (std::size_t run = start; run < end;) {
+      std::size_t runEnd = run + 1;
+      const TableRow& first = rows[order[run]];
+      while (runEnd < end && HasLevel(rows[order[runEnd]]) == HasLevel(first) &&
+             rows[order[runEnd]].row.patchLevel == first.row.patchLevel) {
+        ++runEnd;
+      }
+      if (adminDecides || !HasLevel(first)) {
+        // the admin's level decides; a row without a level claims none
+      } else if (runEnd - run >= 2) {
+        hasNewest = true;
+        newest = first.row.patchLevel;
+      } else if (reporting >= 2) {
+        rows[order[run]].loneClaim = true;
+      }
+      run = runEnd;
     }
-  }
-  for (std::size_t index = 0; index < rows.size(); ++index) {
-    TableRow& row = rows[index];
-    row.hasNewest = row.row.hasWords && builds[buildOfRow[index]].hasLevel;
-    row.newestPatchLevel = row.hasNewest ? builds[buildOfRow[index]].newest : 0;
+    for (std::size_t at = start; at < end; ++at) {
+      rows[order[at]].hasNewest = hasNewest;
+      rows[order[at]].newestPatchLevel = newest;
+    }
+    start = end;
   }
 }
 

@@ -33,13 +33,16 @@ void Add(WordSet& set, const Char* word) {
   if (set.count < WordSet::Capacity) set.words[set.count++] = word;
 }
 
+// The summary's word fields as BatchData holds them, by position.
 void AddFilled(SummaryWords& words, const BatchData& data) {
-  Add(words.purpose, data.ppp);
-  Add(words.architecture, data.aaa);
-  Add(words.platform, data.PP);
-  Add(words.detail, data.detp);
-  Add(words.national, data.nat);
-  Add(words.install, data.ins);
+  const Char* const filled[SummaryFieldCount] = {data.ppp, data.aaa, data.PP, nullptr, nullptr,
+                                                 nullptr,  nullptr,  nullptr, nullptr, data.detp,
+                                                 data.nat, data.ins};
+  for (std::size_t field = 0; field < SummaryFieldCount; ++field) {
+    if (SummaryFields[field].kind == FieldKind::Word && filled[field] != nullptr) {
+      Add(words.sets[field], filled[field]);
+    }
+  }
 }
 
 }  // namespace
@@ -64,14 +67,14 @@ SummaryWords CollectSummaryWords() {
     AddFilled(words, data);
   }
   for (unsigned architecture = 0; architecture <= 0xFFFF; ++architecture) {
-    Add(words.architecture, ArchitectureWord(static_cast<WORD>(architecture)));
+    Add(words.sets[ArchitectureField], ArchitectureWord(static_cast<WORD>(architecture)));
   }
   return words;
 }
 
-bool IsWordOf(const WordSet& set, const unsigned char* bytes, std::size_t count) {
+std::size_t WordIndex(const WordSet& set, const unsigned char* bytes, std::size_t count) {
   for (std::size_t i = 0; i < set.count; ++i) {
-    if (SameWord(set.words[i], bytes, count)) return true;
+    if (SameWord(set.words[i], bytes, count)) return i;
   }
-  return false;
+  return set.count;
 }

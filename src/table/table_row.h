@@ -11,6 +11,7 @@ struct TableRow {
   Text computer;  // the file's name less ".txt": the name the table shows
   std::uint64_t recorded;
   Row row;
-  bool hasNewest;  // a row of its build has a patch level
+  bool hasNewest;  // the newest patch level of its build is known
   DWORD newestPatchLevel;
+  bool loneClaim;  // its patch level is one no other machine of its build has
 };

@@ -3,7 +3,7 @@
 // undefined-behaviour faults; the checks are what holds for every file: one
 // outcome (a row, or one reason, naming a word only for a word), nothing
 // longer than the cap taken, and a taken row that writes one CSV line whose
-// cells no spreadsheet runs as a formula.
+// cells no spreadsheet runs as a formula, judged by the fuzzer's own rule.
 //
 // Input layout: byte 0 is the length of the file's name less ".txt" (at
 // most 40 bytes, read as UTF-8, else byte for byte); then that name; the
@@ -11,14 +11,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cwctype>
 #include <string>
 #include <vector>
+
+#include <locale.h>
 
 #include "table/computer_name.h"
 #include "table/csv_table.h"
 #include "table/host/folder_standin.h"
 #include "table/row_reader.h"
 #include "table/utf8.h"
+#include "table/windows_names.h"
 
 namespace {
 
@@ -40,18 +44,28 @@ void UseOemCodePage() {
 
 // Judged on the cell's own terms, not by the writer's rule (a gap in that
 // rule would be a gap in this check): a cell is safe when it starts with ',
-// or when its first character past the blanks a spreadsheet may pass over
-// (space, tab, CR, LF, vertical tab, form feed, no-break space) is no formula
-// sign.
+// or when its first character that the C library's Unicode locale calls
+// visible (iswgraph) is no formula sign once its full-width or small form
+// is folded to ASCII. The writer keeps its own lists of blanks and hidden
+// characters; this check asks the library instead.
 bool IsSafeCell(const std::string& cell) {
   if (!cell.empty() && cell[0] == '\'') return true;
-  for (std::size_t at = 0; at < cell.size(); ++at) {
-    const unsigned char c = static_cast<unsigned char>(cell[at]);
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') continue;
-    if (c == 0xC2 && at + 1 < cell.size() && static_cast<unsigned char>(cell[at + 1]) == 0xA0) {
-      ++at;  // U+00A0 in UTF-8
-      continue;
+  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  Text text;
+  if (!DecodeUtf8(reinterpret_cast<const unsigned char*>(cell.data()), cell.size(), text)) {
+    return false;  // every cell the writer makes is UTF-8
+  }
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char32_t c = text[at];
+    if (c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++at] - 0xDC00);
     }
+    if (!iswgraph_l(static_cast<wint_t>(c), unicode)) continue;
+    if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;  // full-width forms
+    if (c == 0xFE62) c = '+';                     // small forms
+    if (c == 0xFE63 || c == 0x2212) c = '-';
+    if (c == 0xFE66) c = '=';
+    if (c == 0xFE6B) c = '@';
     return c != '=' && c != '+' && c != '-' && c != '@';
   }
   return true;
@@ -77,13 +91,20 @@ void CheckCsvLine(const Bytes& table) {
     if (end == std::string::npos) break;
     start = end + 3;
   }
-  Check(cells + 1 == 20, "the row has twenty cells");
+  Check(cells + 1 == 22, "the row has twenty-two cells");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const SummaryWords words = CollectSummaryWords();
+  static WindowsNames names{};
+  static const bool parsed = [] {
+    std::size_t badLine = 0;
+    return ParseWindowsNames(reinterpret_cast<const char*>(WindowsNamesText), WindowsNamesLength,
+                             names, badLine);
+  }();
+  Check(parsed, "the embedded Windows names parse");
   folder_standin::Reset();
   UseOemCodePage();
   const std::size_t nameLength = size == 0 ? 0 : data[0] % 41;
@@ -109,6 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rows[0].computer = computer;
   rows[0].recorded = 0;
   rows[0].row = reading.row;
-  CheckCsvLine(CsvTable(rows));
+  CheckCsvLine(CsvTable(rows, words, names));
   return 0;
 }

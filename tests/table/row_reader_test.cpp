@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "table/csv_table.h"
 #include "table/summary_words.h"
+#include "table/utf8.h"
 #include "table_cases.h"
 
 namespace {
@@ -80,6 +82,21 @@ TEST_F(RowReader, TakesEveryFormTheInventoryWrites) {
       {"date with a blank before =", u"PC-A", RowOf("PC-A", " =1+1"), u" =1+1", true, true, 2605,
        "24H2"},
       {"date empty", u"PC-A", RowOf("PC-A", ""), u"", true, true, 2605, "24H2"},
+      {"today's row with its empty reason", u"PC-A",
+       RowOf("PC-A", "d", Words, R"("2605","24H2","Professional","")"), u"d", true, true, 2605,
+       "24H2"},
+      {"today's NONE with its reason", u"PC-A",
+       RowOf("PC-A", "d", "NONE", R"("","","","no oskavel.exe found")"), u"d", false, false, 0,
+       ""},
+      {"a reason with the recipe's number", u"PC-A",
+       RowOf("PC-A", "d", "NONE", R"("","","","12 lines instead of one")"), u"d", false, false, 0,
+       ""},
+      {"patch level 0", u"PC-A", RowOf("PC-A", "d", Words, R"("0","","")"), u"d", true, true, 0,
+       ""},
+      {"a date with a division sign", u"PC-A", RowOf("PC-A", "13\xC3\xB7" "12"), u"13\u00F712",
+       true, true, 2605, "24H2"},
+      {"a date with a character beyond the BMP (4 bytes of UTF-8)", u"PC-A",
+       RowOf("PC-A", "\xF0\x9F\x93\x85 13.12"), u"\U0001F4C5 13.12", true, true, 2605, "24H2"},
   };
   for (const auto& c : cases) {
     const RowReading reading = Read(c.bytes, c.computer);
@@ -88,7 +105,7 @@ TEST_F(RowReader, TakesEveryFormTheInventoryWrites) {
     EXPECT_EQ(reading.row.hasWords, c.hasWords) << c.label;
     EXPECT_EQ(reading.row.hasPatchLevel, c.hasPatchLevel) << c.label;
     EXPECT_EQ(reading.row.patchLevel, c.patchLevel) << c.label;
-    EXPECT_EQ(reading.row.versionName, c.versionName) << c.label;
+    EXPECT_EQ(std::string(reading.row.versionName), c.versionName) << c.label;
   }
 }
 
@@ -98,11 +115,15 @@ TEST_F(RowReader, KeepsEachWordAndTheBuild) {
   ASSERT_EQ(reading.refusal, Refusal::None);
   const char* const expected[] = {"SVR", "x86", "NT", "6",      "1", "7601",
                                   "SP",  "1",   "0",  "SVR_DC", "_", "C"};
-  for (std::size_t i = 0; i < SummaryWordCount; ++i) EXPECT_EQ(reading.row.words[i], expected[i]);
-  EXPECT_EQ(reading.row.major, 6u);
-  EXPECT_EQ(reading.row.minor, 1u);
-  EXPECT_EQ(reading.row.build, 7601u);
-  EXPECT_EQ(reading.row.editionId, "Professional");
+  for (std::size_t i = 0; i < SummaryFieldCount; ++i) {
+    Bytes text;
+    AppendFieldText(text, reading.row, i, AllWords());
+    EXPECT_EQ(text, expected[i]);
+  }
+  EXPECT_EQ(reading.row.values[MajorField], 6u);
+  EXPECT_EQ(reading.row.values[MinorField], 1u);
+  EXPECT_EQ(reading.row.values[BuildField], 7601u);
+  EXPECT_STREQ(reading.row.editionId, "Professional");
 }
 
 // The words come from the program's own code: those of home servers, of
@@ -141,9 +162,10 @@ TEST_F(RowReader, RefusesEachFaultWithItsOwnReason) {
       {"the name's bytes no text", RowOf("PC-\xF5"), Refusal::NameNotFileName, 0},
       {"something after the name's quote", "\"PC-A\"x,\"d\"," + Words + "\r\n",
        Refusal::NameNotFileName, 0},
-      {"the name alone", "\"PC-A\"\r\n", Refusal::DateNotQuoted, 0},
+      {"the name alone", "\"PC-A\"\r\n", Refusal::CutShort, 0},
+      {"cut inside the name", "\"PC-", Refusal::CutShort, 0},
       {"the date without quotes", "\"PC-A\",d," + Words + "\r\n", Refusal::DateNotQuoted, 0},
-      {"the date's quote not closed", "\"PC-A\",\"d\r\n", Refusal::DateNotQuoted, 0},
+      {"the date's quote not closed", "\"PC-A\",\"d\r\n", Refusal::CutShort, 0},
       {"something after the date's quote", "\"PC-A\",\"d\"x," + Words + "\r\n",
        Refusal::DateNotQuoted, 0},
       {"a comma in the date", RowOf("PC-A", "Sun, 12/13"), Refusal::DateForbiddenCharacter, 0},
@@ -159,7 +181,7 @@ TEST_F(RowReader, RefusesEachFaultWithItsOwnReason) {
       {"a date starting with -", RowOf("PC-A", "-1"), Refusal::DateFormulaStart, 0},
       {"a date starting with @", RowOf("PC-A", "@SUM(1)"), Refusal::DateFormulaStart, 0},
       {"a date that is no text", RowOf("PC-A", "13.12.2026 \xF1"), Refusal::DateUndecodable, 0},
-      {"nothing after the date", "\"PC-A\",\"d\"\r\n", Refusal::Word, 1},
+      {"nothing after the date", "\"PC-A\",\"d\"\r\n", Refusal::CutShort, 0},
       {"a purpose in lower case",
        RowOf("PC-A", Date, "wks,AMD64,NT,10,0,26100,SP,0,0,UNDEF,UNK,UNK"), Refusal::Word, 1},
       {"an architecture in lower case",
@@ -188,14 +210,39 @@ TEST_F(RowReader, RefusesEachFaultWithItsOwnReason) {
        RowOf("PC-A", Date, "WKS,AMD64,NT,10,0,26100,SP,0,0,UNDEF,n,UNK"), Refusal::Word, 11},
       {"an install word in lower case",
        RowOf("PC-A", Date, "WKS,AMD64,NT,10,0,26100,SP,0,0,UNDEF,UNK,f"), Refusal::Word, 12},
-      {"a row cut after the build", "\"PC-A\",\"d\",WKS,AMD64,NT,10,0,26100\r\n", Refusal::Word, 7},
-      {"cut after the patch level", RowOf("PC-A", Date, Words, R"("2605")"), Refusal::TooFewFields,
-       0},
+      {"a row cut after the build", "\"PC-A\",\"d\",WKS,AMD64,NT,10,0,26100\r\n",
+       Refusal::CutShort, 0},
+      {"cut after the patch level", RowOf("PC-A", Date, Words, R"("2605")"), Refusal::CutShort, 0},
       {"cut after the version name", RowOf("PC-A", Date, Words, R"("2605","24H2")"),
-       Refusal::TooFewFields, 0},
-      {"a field after the edition id", RowOf("PC-A", Date, Words, today + ",x"),
+       Refusal::CutShort, 0},
+      {"cut inside the edition id", "\"PC-A\",\"d\"," + Words + ",\"2605\",\"24H2\",\"Pro",
+       Refusal::CutShort, 0},
+      {"UTF-16 with its byte order mark", std::string("\xFF\xFE\"\0P\0", 6), Refusal::Utf16, 0},
+      {"UTF-16 without one", std::string("\"\0P\0C\0", 6), Refusal::Utf16, 0},
+      {"a date holding U+0085 (next line)", RowOf("PC-A", "13\xC2\x85" "12"),
+       Refusal::DateHiddenCharacter, 0},
+      {"a date holding U+2028 (line separator)", RowOf("PC-A", "13\xE2\x80\xA8" "12"),
+       Refusal::DateHiddenCharacter, 0},
+      {"a date holding U+202E (right-to-left override)", RowOf("PC-A", "\xE2\x80\xAE" "21.31"),
+       Refusal::DateHiddenCharacter, 0},
+      {"a date holding U+200B (zero width space)", RowOf("PC-A", "\xE2\x80\x8B=1"),
+       Refusal::DateHiddenCharacter, 0},
+      {"a reason in a row with words", RowOf("PC-A", Date, Words, today + R"(,"13 words")"),
+       Refusal::NoneReason, 0},
+      {"NONE with a reason the recipe never gives",
+       RowOf("PC-A", Date, "NONE", R"("","","","because")"), Refusal::NoneReason, 0},
+      {"NONE with an empty reason", RowOf("PC-A", Date, "NONE", R"("","","","")"),
+       Refusal::NoneReason, 0},
+      {"a reason's number with a leading zero",
+       RowOf("PC-A", Date, "NONE", R"("","","","02 lines instead of one")"), Refusal::NoneReason,
+       0},
+      {"a field after the reason", RowOf("PC-A", Date, Words, today + R"(,"",x)"),
        Refusal::TooManyFields, 0},
-      {"a trailing comma", RowOf("PC-A", Date, Words, today + ","), Refusal::TooManyFields, 0},
+      {"cut inside the reason", "\"PC-A\",\"d\",NONE,\"\",\"\",\"\",\"no oskav",
+       Refusal::CutShort, 0},
+      {"a field after the edition id, not quoted", RowOf("PC-A", Date, Words, today + ",x"),
+       Refusal::NoneReason, 0},
+      {"a trailing comma", RowOf("PC-A", Date, Words, today + ","), Refusal::CutShort, 0},
       {"a patch level that is no number", RowOf("PC-A", Date, Words, R"("26a5","24H2","P")"),
        Refusal::PatchLevel, 0},
       {"a patch level with a leading zero", RowOf("PC-A", Date, Words, R"("02605","24H2","P")"),
@@ -203,7 +250,7 @@ TEST_F(RowReader, RefusesEachFaultWithItsOwnReason) {
       {"a patch level without quotes", RowOf("PC-A", Date, Words, R"(2605,"24H2","P")"),
        Refusal::PatchLevel, 0},
       {"a trailing comma after 1.1.0's words", RowOf("PC-A", Date, Words + ",", ""),
-       Refusal::PatchLevel, 0},
+       Refusal::CutShort, 0},
       {"a version name with a blank", RowOf("PC-A", Date, Words, R"("2605","24 H2","P")"),
        Refusal::VersionName, 0},
       {"a version name with ;&", RowOf("PC-A", Date, Words, R"("2605","24H2;&calc","P")"),
@@ -229,6 +276,37 @@ TEST_F(RowReader, CapIsTheLongestRowTaken) {
   ASSERT_EQ(fits.size(), RowFileCap);
   EXPECT_EQ(Read(fits, u"PC-A").refusal, Refusal::None);
   EXPECT_EQ(Read(fits + "\n", u"PC-A").refusal, Refusal::LongerThanAnyRow);
+}
+
+// UTF-8 as the rows and file names meet it: only shortest forms of real
+// characters are taken.
+TEST(Utf8, DecodesOnlyValidUtf8) {
+  const struct {
+    const char* label;
+    std::string bytes;
+    bool valid;
+    Text text;
+  } cases[] = {
+      {"ASCII", "PC-1", true, u"PC-1"},
+      {"two bytes: the division sign", "\xC3\xB7", true, u"\u00F7"},
+      {"three bytes", "\xE2\x80\xAE", true, u"\u202E"},
+      {"four bytes, a pair of surrogates", "\xF0\x9F\x98\x80", true, u"\U0001F600"},
+      {"the last code point", "\xF4\x8F\xBF\xBF", true, u"\U0010FFFF"},
+      {"a high surrogate", "\xED\xA0\x80", false, u""},
+      {"a low surrogate", "\xED\xBF\xBF", false, u""},
+      {"a pair of surrogates as two", "\xED\xA0\xBD\xED\xB8\x80", false, u""},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", false, u""},
+      {"an overlong slash", "\xC0\xAF", false, u""},
+      {"an overlong four bytes", "\xF0\x80\x80\xAF", false, u""},
+      {"cut in the middle", "\xF0\x9F\x98", false, u""},
+  };
+  for (const auto& c : cases) {
+    Text out = u"x";
+    EXPECT_EQ(DecodeUtf8(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), out),
+              c.valid)
+        << c.label;
+    EXPECT_TRUE(out == u"x" + c.text) << c.label;
+  }
 }
 
 }  // namespace

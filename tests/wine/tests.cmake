@@ -232,6 +232,10 @@ if(OSKAVEL_BITS EQUAL 32)
             $<TARGET_FILE:oskavel-table> ${CMAKE_SOURCE_DIR}/src/app/oskavel.manifest ${OSKAVEL_VERSION}
             oskavel-table)
   set_tests_properties(pe_shape_table PROPERTIES LABELS static)
+  # Its size bar, beside oskavel.exe's (docs/speed-and-size.md).
+  add_test(NAME exe_size_table
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/table/exe_size.py $<TARGET_FILE:oskavel-table> 65536)
+  set_tests_properties(exe_size_table PROPERTIES LABELS static)
   # The same check fails, each with its own message, on copies of the exe
   # with one checked property broken in each.
   add_test(NAME pe_shape_faults

@@ -16,6 +16,8 @@ struct Entry {
   Bytes bytes;
   std::uint64_t lastWrite = 0;
   bool isDirectory = false;
+  bool isLink = false;                  // as the listing shows it
+  FileKind kind = FileKind::Plain;      // as the opened file turns out
   DWORD readError = 0;
 };
 
@@ -26,6 +28,10 @@ void Reset();
 void AddEntry(const Entry& entry);
 void SetListError(DWORD error);
 void SetWriteError(DWORD error);
+// TABLE as it stands is a folder, a link or a device.
+void SetTableNotFile(bool notFile);
+// Every line written to standard error or output from now on is lost.
+void LoseOutput(bool lost);
 // The characters of bytes 0x80 to 0xFF; 0 where a byte is no character.
 void SetOemCharacters(const Char (&characters)[128]);
 
@@ -33,6 +39,9 @@ void SetOemCharacters(const Char (&characters)[128]);
 void SetTable(const Text& path, const Bytes& bytes);
 bool HasTable(const Text& path);
 Bytes Table(const Text& path);
+
+// The system's text for an error number: "text of error N." unless set.
+void SetErrorText(DWORD error, const Text& text);
 
 // The folder the run listed and the files it read, in order.
 std::vector<Text> FoldersListed();
