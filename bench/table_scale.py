@@ -134,7 +134,9 @@ def batch_table_text():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", default=str(ROOT / "build" / "win32" / "oskavel-table.exe"))
-    parser.add_argument("--unit", help="the oskavel.exe whose start is the unit (default: beside EXE)")
+    parser.add_argument(
+        "--unit", help="the oskavel.exe whose start is the unit (default: beside EXE)"
+    )
     parser.add_argument("--batch-table", help="the batch table to run (default: from git)")
     parser.add_argument("--no-batch", action="store_true", help="time the program alone")
     parser.add_argument("--starts", type=int, default=11)
@@ -147,8 +149,10 @@ def main():
     WORK.mkdir(parents=True, exist_ok=True)
     exe = WORK / "oskavel-table.exe"
     shutil.copy(options.exe, exe)
-    shutil.copy(pathlib.Path(options.unit or pathlib.Path(options.exe).with_name("oskavel.exe")),
-                WORK / "oskavel.exe")
+    shutil.copy(
+        pathlib.Path(options.unit or pathlib.Path(options.exe).with_name("oskavel.exe")),
+        WORK / "oskavel.exe",
+    )
     batch = WORK / "inventory-table.cmd"
     if not options.no_batch:
         if options.batch_table:

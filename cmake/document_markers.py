@@ -86,11 +86,15 @@ def table_below(text, marker):
         if not set("".join(cells)) <= set("-: "):
             rows.append(cells)
     return rows
+
+
 # The fleet guide's lists that the table program's host tests hold to the
 # program (tests/table/guide_lists_test.cpp): the CSV header block, the
 # computer-name characters, and the reasons a file is left out.
 TABLE_HEADER = mark("table header: checked by tests/table/guide_lists_test.cpp")
-COMPUTER_NAME_CHARACTERS = mark("computer name characters: checked by tests/table/guide_lists_test.cpp")
+COMPUTER_NAME_CHARACTERS = mark(
+    "computer name characters: checked by tests/table/guide_lists_test.cpp"
+)
 REASONS_LEFT_OUT = (
     mark("reasons left out: checked by tests/table/guide_lists_test.cpp"),
     mark("end of reasons left out"),

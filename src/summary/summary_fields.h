@@ -18,7 +18,7 @@ struct SummaryField {
   const char* header;         // the fleet table's column
   const char* batchVariable;  // what oskavel-line.cmd sets from the field
   FieldKind kind;
-  const char* description;    // what the messages call the field
+  const char* description;  // what the messages call the field
 };
 
 inline constexpr std::size_t SummaryFieldCount = 12;

@@ -9,13 +9,21 @@ namespace {
 
 bool IsFormulaSign(char32_t c) {
   switch (c) {
-    case '=': case '+': case '-': case '@':
-    case 0xFF1D: case 0xFF0B: case 0xFF0D: case 0xFF20:  // full-width = + - @
-    case 0xFE66: case 0xFE62: case 0xFE63: case 0xFE6B:  // small = + - @
-    case 0x2212:                                          // minus sign
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case 0xFF1D:
+    case 0xFF0B:
+    case 0xFF0D:
+    case 0xFF20:  // full-width = + - @
+    case 0xFE66:
+    case 0xFE62:
+    case 0xFE63:
+    case 0xFE6B:  // small = + - @
+    case 0x2212:  // minus sign
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

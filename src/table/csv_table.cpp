@@ -78,7 +78,8 @@ Bytes WindowsNameOf(const Row& row, const SummaryWords& words, const WindowsName
   const DWORD purpose = row.values[PurposeField];
   const Char none[] = {0};
   AppendWindowsName(name, names, row.values[MajorField], row.values[MinorField],
-                    row.values[BuildField], purpose < purposes.count ? purposes.words[purpose] : none);
+                    row.values[BuildField],
+                    purpose < purposes.count ? purposes.words[purpose] : none);
   return name;
 }
 

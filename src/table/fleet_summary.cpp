@@ -125,8 +125,7 @@ std::vector<Text> FleetSummary(const std::vector<TableRow>& rows, const SummaryW
       },
       &reasons);
   for (const std::size_t group : byCount) {
-    lines.push_back(
-        Counted(2, reasons.Count(group), width, machines.groups[none[starts[group]]]));
+    lines.push_back(Counted(2, reasons.Count(group), width, machines.groups[none[starts[group]]]));
   }
   lines.push_back(CountLine("Files left out: ", filesLeftOut));
   return lines;

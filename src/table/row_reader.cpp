@@ -187,8 +187,7 @@ RowReading ReadLine(Cursor cursor, const Text& computer, const SummaryWords& wor
   if (quoted == Quoted::Unclosed) return Refused(Refusal::CutShort);
   if (quoted == Quoted::NotQuoted) return Refused(Refusal::NameNotFileName);
   After after = TakeSeparator(cursor);
-  if (after == After::Other || !DecodeText(name, written) ||
-      !SameComputerName(written, computer)) {
+  if (after == After::Other || !DecodeText(name, written) || !SameComputerName(written, computer)) {
     return Refused(Refusal::NameNotFileName);
   }
   if (after == After::LineEnd) return Refused(Refusal::CutShort);

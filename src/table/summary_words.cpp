@@ -35,9 +35,9 @@ void Add(WordSet& set, const Char* word) {
 
 // The summary's word fields as BatchData holds them, by position.
 void AddFilled(SummaryWords& words, const BatchData& data) {
-  const Char* const filled[SummaryFieldCount] = {data.ppp, data.aaa, data.PP, nullptr, nullptr,
-                                                 nullptr,  nullptr,  nullptr, nullptr, data.detp,
-                                                 data.nat, data.ins};
+  const Char* const filled[SummaryFieldCount] = {data.ppp, data.aaa,  data.PP,  nullptr,
+                                                 nullptr,  nullptr,   nullptr,  nullptr,
+                                                 nullptr,  data.detp, data.nat, data.ins};
   for (std::size_t field = 0; field < SummaryFieldCount; ++field) {
     if (SummaryFields[field].kind == FieldKind::Word && filled[field] != nullptr) {
       Add(words.sets[field], filled[field]);

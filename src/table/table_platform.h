@@ -12,7 +12,7 @@
 struct FolderEntry {
   Text name;  // the real name, as the folder holds it
   bool isDirectory;
-  bool isLink;  // a link or junction (a reparse point) as the listing shows it
+  bool isLink;              // a link or junction (a reparse point) as the listing shows it
   std::uint64_t lastWrite;  // the share's time for the last change, UTC
 };
 

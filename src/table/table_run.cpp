@@ -5,8 +5,8 @@
 
 #include "table/computer_name.h"
 #include "table/csv_table.h"
-#include "table/index_order.h"
 #include "table/fleet_summary.h"
+#include "table/index_order.h"
 #include "table/message_line.h"
 #include "table/patch_levels.h"
 #include "table/recorded_time.h"
@@ -89,8 +89,8 @@ Text ComputerOf(const FolderEntry& entry) { return entry.name.substr(0, entry.na
 
 // Reads one row file, whose name is a computer's: a row to take, or why it
 // is left out.
-bool ReadRowFile(const Text& share, const Text& resolved, const FolderEntry& entry, const SummaryWords& words,
-                 TableRow& taken, Text& reason) {
+bool ReadRowFile(const Text& share, const Text& resolved, const FolderEntry& entry,
+                 const SummaryWords& words, TableRow& taken, Text& reason) {
   taken.fileName = entry.name;
   taken.computer = ComputerOf(entry);
   taken.recorded = entry.lastWrite;
@@ -262,9 +262,9 @@ int RunTable(int argc, const Char* const* argv) {
     current.push_back(level);
   }
   if (!usable) {
-    output.Error(MessageLine(
-        "name the share and the table to write: oskavel-table SHARE TABLE "
-        "[/current BUILD.PATCHLEVEL]..."));
+    output.Error(
+        MessageLine("name the share and the table to write: oskavel-table SHARE TABLE "
+                    "[/current BUILD.PATCHLEVEL]..."));
     return 2;
   }
   const Text shareGiven(argv[1]);

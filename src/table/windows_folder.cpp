@@ -19,11 +19,10 @@
 // when it is on disk, no link or folder, of one name, and its final path is
 // the share's own followed by its name; Windows shows its own links as
 // reparse points, and Wine's file links by the final path.
-#include "table/table_platform.h"
-
 #include <cstring>
 
 #include "table/oem_text.h"
+#include "table/table_platform.h"
 #include "table/utf8.h"
 
 extern "C" __declspec(dllimport) WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR unit);
@@ -136,9 +135,11 @@ DWORD WriteWhole(HANDLE file, const Bytes& bytes) {
 // attributes alone: either way without following a reparse point.
 HANDLE OpenWithoutFollowing(const Text& path, DWORD flags) {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  for (const DWORD access : {static_cast<DWORD>(GENERIC_READ), static_cast<DWORD>(FILE_READ_ATTRIBUTES)}) {
-    handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr);
+  for (const DWORD access :
+       {static_cast<DWORD>(GENERIC_READ), static_cast<DWORD>(FILE_READ_ATTRIBUTES)}) {
+    handle =
+        CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr);
     if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) break;
   }
   return handle;

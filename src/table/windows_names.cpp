@@ -90,8 +90,8 @@ bool ParseWindowsNames(const char* text, std::size_t length, WindowsNames& names
   return true;
 }
 
-void AppendWindowsName(Bytes& out, const WindowsNames& names, DWORD major, DWORD minor,
-                       DWORD build, const Char* purpose) {
+void AppendWindowsName(Bytes& out, const WindowsNames& names, DWORD major, DWORD minor, DWORD build,
+                       const Char* purpose) {
   const bool workstation = SameWord(purpose, "WKS");
   const bool server = SameWord(purpose, "SVR") || SameWord(purpose, "SDC");
   const WindowsNameLine* named = nullptr;

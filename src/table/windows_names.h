@@ -34,5 +34,5 @@ extern const std::size_t WindowsNamesLength;
 // The name of a machine of that version and build whose summary line's
 // purpose word is `purpose`: WKS is a workstation, SVR and SDC a server; any
 // other purpose, or a build no line names, is "Windows MAJOR.MINOR, build N".
-void AppendWindowsName(Bytes& out, const WindowsNames& names, DWORD major, DWORD minor,
-                       DWORD build, const Char* purpose);
+void AppendWindowsName(Bytes& out, const WindowsNames& names, DWORD major, DWORD minor, DWORD build,
+                       const Char* purpose);

@@ -8,14 +8,14 @@
 // Input layout: byte 0 is the length of the file's name less ".txt" (at
 // most 40 bytes, read as UTF-8, else byte for byte); then that name; the
 // rest is the file's content.
+#include <locale.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cwctype>
 #include <string>
 #include <vector>
-
-#include <locale.h>
 
 #include "table/computer_name.h"
 #include "table/csv_table.h"

@@ -18,10 +18,10 @@ TEST(ComputerName, TakesWhatWindowsAllows) {
       u"A!@#$%^&'(){}~",
       u"\u041F\u041A-1",
       u"PC-\uFF21",
-      u"\u0627\u0644\u0661",             // Arabic letters and an Arabic-Indic digit
+      u"\u0627\u0644\u0661",              // Arabic letters and an Arabic-Indic digit
       u"\u1EA0\u01CD\u10D0\u13A0\u03AC",  // Vietnamese, Latin Extended, Georgian, Cherokee, Greek
-      u"\u5DE5\u4F5C\u7AD9",             // CJK ideographs are letters too
-      u"\u00F8\u00DF\u0915",             // ø ß क
+      u"\u5DE5\u4F5C\u7AD9",              // CJK ideographs are letters too
+      u"\u00F8\u00DF\u0915",              // ø ß क
   };
   for (const Text& name : names) EXPECT_TRUE(IsComputerName(name)) << name.size();
 }
@@ -64,11 +64,11 @@ TEST(ComputerName, RefusesWhatWindowsDoesNot) {
       u"1",
       u"C\uFF1A\uFF3CWindows",  // full-width colon and backslash
       u"PC\u2215"
-      u"A",                  // division slash
-      u"PC\u2620",          // skull and crossbones: a symbol
-      u"PC\U0001F600",      // beyond the first plane
-      u"PC\u00F7",          // division sign
-      u"PC\u00D7",          // multiplication sign
+      u"A",             // division slash
+      u"PC\u2620",      // skull and crossbones: a symbol
+      u"PC\U0001F600",  // beyond the first plane
+      u"PC\u00F7",      // division sign
+      u"PC\u00D7",      // multiplication sign
       u"\U0001F5A5PC",
   };
   for (const Text& name : names) EXPECT_FALSE(IsComputerName(name)) << name.size();
@@ -90,13 +90,13 @@ TEST(ComputerName, SameComputerIgnoresCaseAsWindowsDoes) {
       {u"\uFF30\uFF23", u"\uFF50\uFF43", true},                // full-width letters' own case
       {u"PC-A", u"PC-\uFF21", false},                          // full-width A is not A
       {u"PC-A", u"PC-\uFF41", false},
-      {u"PC-\u1EA0", u"PC-\u1EA1", true},                       // Vietnamese Ạ ạ
-      {u"PC-\u01CD", u"PC-\u01CE", true},                       // Latin Extended-B Ǎ ǎ
-      {u"\u0386\u0388", u"\u03AC\u03AD", true},                 // Greek with tonos
-      {u"\u10A0\u10A1", u"\u2D00\u2D01", true},                 // Georgian Asomtavruli, Nuskhuri
-      {u"\u13A0\u13A1", u"\uAB70\uAB71", true},                 // Cherokee
-      {u"\u0400\u0490", u"\u0450\u0491", true},                 // Cyrillic beyond the basic 32
-      {u"PC-\u1EA0", u"PC-A", false},                            // a diacritic is another letter
+      {u"PC-\u1EA0", u"PC-\u1EA1", true},        // Vietnamese Ạ ạ
+      {u"PC-\u01CD", u"PC-\u01CE", true},        // Latin Extended-B Ǎ ǎ
+      {u"\u0386\u0388", u"\u03AC\u03AD", true},  // Greek with tonos
+      {u"\u10A0\u10A1", u"\u2D00\u2D01", true},  // Georgian Asomtavruli, Nuskhuri
+      {u"\u13A0\u13A1", u"\uAB70\uAB71", true},  // Cherokee
+      {u"\u0400\u0490", u"\u0450\u0491", true},  // Cyrillic beyond the basic 32
+      {u"PC-\u1EA0", u"PC-A", false},            // a diacritic is another letter
       {u"\u0416", u"\u0436\u0436", false},
       {u"PC-A", u"PC-AB", false},
       {u"PC-1", u"PC-2", false},

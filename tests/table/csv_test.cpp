@@ -35,20 +35,31 @@ TEST(CsvCell, QuotesDoublesAndNeutralisesFormulas) {
       {u"\u041F\u041A", "\"\xD0\x9F\xD0\x9A\""},
       {u"\uFF21", "\"\xEF\xBC\xA1\""},
       // Past every blank and every character that shows as nothing.
-      {u"\u3000=1", "\"'\xE3\x80\x80=1\""},                 // ideographic space
-      {u"\u200B=1", "\"'\xE2\x80\x8B=1\""},                 // zero-width space
-      {u"\uFEFF+1", "\"'\xEF\xBB\xBF+1\""},                 // byte order mark
-      {u"\u2028-1", "\"'\xE2\x80\xA8-1\""},                 // line separator
-      {u"\u0085@x", "\"'\xC2\x85@x\""},                      // next line
+      {u"\u3000=1", "\"'\xE3\x80\x80=1\""},                    // ideographic space
+      {u"\u200B=1", "\"'\xE2\x80\x8B=1\""},                    // zero-width space
+      {u"\uFEFF+1", "\"'\xEF\xBB\xBF+1\""},                    // byte order mark
+      {u"\u2028-1", "\"'\xE2\x80\xA8-1\""},                    // line separator
+      {u"\u0085@x", "\"'\xC2\x85@x\""},                        // next line
       {u"\u202E\u2066=1", "\"'\xE2\x80\xAE\xE2\x81\xA6=1\""},  // direction controls
-      {u"\u00AD=1", "\"'\xC2\xAD=1\""},                      // soft hyphen
+      {u"\u00AD=1", "\"'\xC2\xAD=1\""},                        // soft hyphen
       // The signs' full-width and small forms, and the minus sign.
-      {u"\uFF1D1", "\"'\xEF\xBC\x9D" "1\""},
-      {u"\uFF0B1", "\"'\xEF\xBC\x8B" "1\""},
-      {u"\uFF0D1", "\"'\xEF\xBC\x8D" "1\""},
+      {u"\uFF1D1",
+       "\"'\xEF\xBC\x9D"
+       "1\""},
+      {u"\uFF0B1",
+       "\"'\xEF\xBC\x8B"
+       "1\""},
+      {u"\uFF0D1",
+       "\"'\xEF\xBC\x8D"
+       "1\""},
       {u"\uFF20x", "\"'\xEF\xBC\xA0x\""},
-      {u"\uFE66" "1", "\"'\xEF\xB9\xA6" "1\""},
-      {u"\u22121", "\"'\xE2\x88\x92" "1\""},
+      {u"\uFE66"
+       "1",
+       "\"'\xEF\xB9\xA6"
+       "1\""},
+      {u"\u22121",
+       "\"'\xE2\x88\x92"
+       "1\""},
       {u"\u3000x=1", "\"\xE3\x80\x80x=1\""},  // a sign after text is no formula
   };
   for (const auto& c : table) {

@@ -82,8 +82,7 @@ TEST(GuideLists, ReasonsLeftOutAreThePrograms) {
     const std::size_t start = list.find('`', at) + 1;
     inGuide.push_back(OneLine(list.substr(start, list.find('`', start) - start)));
   }
-  std::vector<std::string> program{
-      "another file is named for the same computer: \"pc-a.txt\""};
+  std::vector<std::string> program{"another file is named for the same computer: \"pc-a.txt\""};
   for (int refusal = 1; refusal <= static_cast<int>(LastRefusal); ++refusal) {
     const auto r = static_cast<Refusal>(refusal);
     std::string text = ReasonText(r);
@@ -115,8 +114,8 @@ TEST(RecipeLists, NoneReasonsAreTheLineRecipes) {
 TEST(WindowsNames, TheKitsFileNamesEachBuildAndRole) {
   WindowsNames names{};
   std::size_t badLine = 0;
-  ASSERT_TRUE(ParseWindowsNames(reinterpret_cast<const char*>(WindowsNamesText),
-                                WindowsNamesLength, names, badLine))
+  ASSERT_TRUE(ParseWindowsNames(reinterpret_cast<const char*>(WindowsNamesText), WindowsNamesLength,
+                                names, badLine))
       << "line " << badLine;
   const struct {
     DWORD major, minor, build;

@@ -86,15 +86,17 @@ TEST_F(RowReader, TakesEveryFormTheInventoryWrites) {
        RowOf("PC-A", "d", Words, R"("2605","24H2","Professional","")"), u"d", true, true, 2605,
        "24H2"},
       {"today's NONE with its reason", u"PC-A",
-       RowOf("PC-A", "d", "NONE", R"("","","","no oskavel.exe found")"), u"d", false, false, 0,
-       ""},
+       RowOf("PC-A", "d", "NONE", R"("","","","no oskavel.exe found")"), u"d", false, false, 0, ""},
       {"a reason with the recipe's number", u"PC-A",
        RowOf("PC-A", "d", "NONE", R"("","","","12 lines instead of one")"), u"d", false, false, 0,
        ""},
       {"patch level 0", u"PC-A", RowOf("PC-A", "d", Words, R"("0","","")"), u"d", true, true, 0,
        ""},
-      {"a date with a division sign", u"PC-A", RowOf("PC-A", "13\xC3\xB7" "12"), u"13\u00F712",
-       true, true, 2605, "24H2"},
+      {"a date with a division sign", u"PC-A",
+       RowOf("PC-A",
+             "13\xC3\xB7"
+             "12"),
+       u"13\u00F712", true, true, 2605, "24H2"},
       {"a date with a character beyond the BMP (4 bytes of UTF-8)", u"PC-A",
        RowOf("PC-A", "\xF0\x9F\x93\x85 13.12"), u"\U0001F4C5 13.12", true, true, 2605, "24H2"},
   };
@@ -210,8 +212,8 @@ TEST_F(RowReader, RefusesEachFaultWithItsOwnReason) {
        RowOf("PC-A", Date, "WKS,AMD64,NT,10,0,26100,SP,0,0,UNDEF,n,UNK"), Refusal::Word, 11},
       {"an install word in lower case",
        RowOf("PC-A", Date, "WKS,AMD64,NT,10,0,26100,SP,0,0,UNDEF,UNK,f"), Refusal::Word, 12},
-      {"a row cut after the build", "\"PC-A\",\"d\",WKS,AMD64,NT,10,0,26100\r\n",
-       Refusal::CutShort, 0},
+      {"a row cut after the build", "\"PC-A\",\"d\",WKS,AMD64,NT,10,0,26100\r\n", Refusal::CutShort,
+       0},
       {"cut after the patch level", RowOf("PC-A", Date, Words, R"("2605")"), Refusal::CutShort, 0},
       {"cut after the version name", RowOf("PC-A", Date, Words, R"("2605","24H2")"),
        Refusal::CutShort, 0},
@@ -219,11 +221,20 @@ TEST_F(RowReader, RefusesEachFaultWithItsOwnReason) {
        Refusal::CutShort, 0},
       {"UTF-16 with its byte order mark", std::string("\xFF\xFE\"\0P\0", 6), Refusal::Utf16, 0},
       {"UTF-16 without one", std::string("\"\0P\0C\0", 6), Refusal::Utf16, 0},
-      {"a date holding U+0085 (next line)", RowOf("PC-A", "13\xC2\x85" "12"),
+      {"a date holding U+0085 (next line)",
+       RowOf("PC-A",
+             "13\xC2\x85"
+             "12"),
        Refusal::DateHiddenCharacter, 0},
-      {"a date holding U+2028 (line separator)", RowOf("PC-A", "13\xE2\x80\xA8" "12"),
+      {"a date holding U+2028 (line separator)",
+       RowOf("PC-A",
+             "13\xE2\x80\xA8"
+             "12"),
        Refusal::DateHiddenCharacter, 0},
-      {"a date holding U+202E (right-to-left override)", RowOf("PC-A", "\xE2\x80\xAE" "21.31"),
+      {"a date holding U+202E (right-to-left override)",
+       RowOf("PC-A",
+             "\xE2\x80\xAE"
+             "21.31"),
        Refusal::DateHiddenCharacter, 0},
       {"a date holding U+200B (zero width space)", RowOf("PC-A", "\xE2\x80\x8B=1"),
        Refusal::DateHiddenCharacter, 0},
@@ -238,8 +249,8 @@ TEST_F(RowReader, RefusesEachFaultWithItsOwnReason) {
        0},
       {"a field after the reason", RowOf("PC-A", Date, Words, today + R"(,"",x)"),
        Refusal::TooManyFields, 0},
-      {"cut inside the reason", "\"PC-A\",\"d\",NONE,\"\",\"\",\"\",\"no oskav",
-       Refusal::CutShort, 0},
+      {"cut inside the reason", "\"PC-A\",\"d\",NONE,\"\",\"\",\"\",\"no oskav", Refusal::CutShort,
+       0},
       {"a field after the edition id, not quoted", RowOf("PC-A", Date, Words, today + ",x"),
        Refusal::NoneReason, 0},
       {"a trailing comma", RowOf("PC-A", Date, Words, today + ","), Refusal::CutShort, 0},
@@ -302,8 +313,9 @@ TEST(Utf8, DecodesOnlyValidUtf8) {
   };
   for (const auto& c : cases) {
     Text out = u"x";
-    EXPECT_EQ(DecodeUtf8(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), out),
-              c.valid)
+    EXPECT_EQ(
+        DecodeUtf8(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), out),
+        c.valid)
         << c.label;
     EXPECT_TRUE(out == u"x" + c.text) << c.label;
   }

@@ -25,7 +25,7 @@ TEST(TablePaths, LiteralFormOfFullPaths) {
       {u"C:\\fleet\\", true, u"\\\\?\\C:\\fleet"},
       {u"C:/fleet/inventory.csv", true, u"\\\\?\\C:\\fleet\\inventory.csv"},
       {u"C:\\a\\.\\b\\..\\c", true, u"\\\\?\\C:\\a\\c"},
-      {u"C:\\..\\..\\a", true, u"\\\\?\\C:\\a"},  // never above the root
+      {u"C:\\..\\..\\a", true, u"\\\\?\\C:\\a"},         // never above the root
       {u"C:\\a\\b.\\c. ", true, u"\\\\?\\C:\\a\\b\\c"},  // as Windows drops them
       {u"\\\\server\\share", true, u"\\\\?\\UNC\\server\\share"},
       {u"\\\\server\\oskavel$\\rows\\", true, u"\\\\?\\UNC\\server\\oskavel$\\rows"},

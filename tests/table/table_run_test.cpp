@@ -132,8 +132,7 @@ TEST_F(TableRun, MarksMachinesBehindTheNewestPatchLevelOfTheirBuild) {
     folder_standin::Reset();
     for (const auto& row : rows) {
       Add(Text(row.computer, row.computer + std::string(row.computer).size()) + u".txt",
-          RowOf(row.computer, "d", row.words,
-                std::string("\"") + row.level + "\",\"\",\"\""));
+          RowOf(row.computer, "d", row.words, std::string("\"") + row.level + "\",\"\",\"\""));
     }
     std::vector<Text> arguments{Share, TablePath};
     if (withCurrent) arguments.insert(arguments.end(), {u"/CURRENT", u"26100.3000"});
@@ -334,26 +333,10 @@ TEST_F(TableRun, WritesNoTableWhenItCannot) {
     DWORD writeError;
     const char* message;
   } cases[] = {
-      {"no arguments",
-       {},
-       0,
-       0,
-       Usage},
-      {"the share alone",
-       {Share},
-       0,
-       0,
-       Usage},
-      {"an empty table name",
-       {Share, u""},
-       0,
-       0,
-       Usage},
-      {"three arguments",
-       {Share, TablePath, u"x"},
-       0,
-       0,
-       Usage},
+      {"no arguments", {}, 0, 0, Usage},
+      {"the share alone", {Share}, 0, 0, Usage},
+      {"an empty table name", {Share, u""}, 0, 0, Usage},
+      {"three arguments", {Share, TablePath, u"x"}, 0, 0, Usage},
       {"a share that cannot be listed",
        {Share, TablePath},
        3,
@@ -455,23 +438,34 @@ TEST_F(TableRun, WritesOnlyToAFullPathOutsideTheShare) {
     bool tableNotFile;
     const char* message;
   } cases[] = {
-      {"a relative share", {u"rows", TablePath}, false,
+      {"a relative share",
+       {u"rows", TablePath},
+       false,
        "oskavel-table: the share \"rows\" is not a full path (a drive and folder, or "
        "\\\\server\\share); no table written"},
-      {"a drive-relative table", {Share, u"C:inventory.csv"}, false,
+      {"a drive-relative table",
+       {Share, u"C:inventory.csv"},
+       false,
        "oskavel-table: the table \"C:inventory.csv\" is not a full path (a drive and folder, or "
        "\\\\server\\share); no table written"},
-      {"a relative table", {Share, u"inventory.csv"}, false,
+      {"a relative table",
+       {Share, u"inventory.csv"},
+       false,
        "oskavel-table: the table \"inventory.csv\" is not a full path (a drive and folder, or "
        "\\\\server\\share); no table written"},
-      {"the table in the share", {Share, Share + u"\\inventory.csv"}, false,
+      {"the table in the share",
+       {Share, Share + u"\\inventory.csv"},
+       false,
        "oskavel-table: the table \"\\\\server\\oskavel$\\inventory.csv\" lies in the share "
        "\"\\\\server\\oskavel$\", which every machine can write; no table written"},
       {"the table under the share, other case and slashes",
-       {Share, u"//SERVER/Oskavel$/old/../sub/t.csv"}, false,
+       {Share, u"//SERVER/Oskavel$/old/../sub/t.csv"},
+       false,
        "oskavel-table: the table \"//SERVER/Oskavel$/old/../sub/t.csv\" lies in the share "
        "\"\\\\server\\oskavel$\", which every machine can write; no table written"},
-      {"a table that is a folder or a link", {Share, TablePath}, true,
+      {"a table that is a folder or a link",
+       {Share, TablePath},
+       true,
        "oskavel-table: the table \"C:\\fleet\\inventory.csv\" is not a plain file (a folder, a "
        "link or a device); no table written"},
   };
@@ -490,8 +484,10 @@ TEST_F(TableRun, WritesOnlyToAFullPathOutsideTheShare) {
 // case mapping makes one are twins, Vietnamese and Latin Extended included.
 // A name holding a line end shows it as <U+000D><U+000A>, never as one.
 TEST_F(TableRun, NamesAndTwinsAsTheSystemSeesThem) {
-  const Text refused[] = {u"C\uFF1A\uFF3CWindows", u"PC\u2215" u"A", u"PC\u2620",
-                          u"PC\U0001F600"};
+  const Text refused[] = {u"C\uFF1A\uFF3CWindows",
+                          u"PC\u2215"
+                          u"A",
+                          u"PC\u2620", u"PC\U0001F600"};
   for (const Text& name : refused) Add(name + u".txt", "x");
   Add(u"PC-\u1EA0.txt", RowOf("PC-\xE1\xBA\xA0"));
   Add(u"PC-\u1EA1.txt", RowOf("PC-\xE1\xBA\xA1"));
@@ -511,7 +507,8 @@ TEST_F(TableRun, NamesAndTwinsAsTheSystemSeesThem) {
       "computer: \"PC-\xE1\xBA\xA1.txt\"",
       "oskavel-table: left out \"PC-\xE1\xBA\xA1.txt\": another file is named for the same "
       "computer: \"PC-\xE1\xBA\xA0.txt\"",
-      "oskavel-table: left out \"PC\xE2\x88\x95" "A.txt\": its name is not a computer name",
+      "oskavel-table: left out \"PC\xE2\x88\x95"
+      "A.txt\": its name is not a computer name",
       "oskavel-table: left out \"PC\xE2\x98\xA0.txt\": its name is not a computer name",
       "oskavel-table: left out \"PC\xF0\x9F\x98\x80.txt\": its name is not a computer name",
       "oskavel-table: left out \"X<U+000D><U+000A>oskavel-table: forged.txt\": its name is not a "
@@ -586,11 +583,16 @@ TEST_F(TableRun, SummarisesTheFleetByWindowsNameAndPatchLevel) {
                      }));
   const std::string table = Table();
   for (const char* ending : {
-           R"("W1","d","WKS",)", R"("2894","yes","Windows 11 24H2","")",
-           R"("S2","d","SDC",)", R"("2894","yes","Windows Server 2025","")",
-           R"("T1","d","WKS",)", R"("","unknown","Windows 10 22H2","")",
-           R"("V1","d","SVR",)", R"("","unknown","Windows Server 2019","")",
-           R"("N2","d","",)", R"("","unknown","","3 lines instead of one")",
+           R"("W1","d","WKS",)",
+           R"("2894","yes","Windows 11 24H2","")",
+           R"("S2","d","SDC",)",
+           R"("2894","yes","Windows Server 2025","")",
+           R"("T1","d","WKS",)",
+           R"("","unknown","Windows 10 22H2","")",
+           R"("V1","d","SVR",)",
+           R"("","unknown","Windows Server 2019","")",
+           R"("N2","d","",)",
+           R"("","unknown","","3 lines instead of one")",
        }) {
     EXPECT_NE(table.find(ending), std::string::npos) << ending;
   }

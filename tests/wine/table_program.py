@@ -80,7 +80,9 @@ TABLE = (
     + "\r\n".join(
         [
             HEADER,
-            cells("'-PC", "' =1+1", *words(WORDS), "", "", "", RECORDED, "2894", "unknown", WIN11, ""),
+            cells(
+                "'-PC", "' =1+1", *words(WORDS), "", "", "", RECORDED, "2894", "unknown", WIN11, ""
+            ),
             cells("AMP&X", ";&calc&", *words(WORDS), "2894", "24H2", "Enterprise", RECORDED)
             + ","
             + cells("2894", "no", WIN11, ""),
@@ -172,13 +174,17 @@ def check_table_run(fail, options, label, share, table):
 
 
 def table_differences(written):
-    return "\n".join(
-        f"  got      {got!r}\n  expected {want!r}"
-        for got, want in zip(
-            written.decode("utf-8", "replace").split("\r\n"), TABLE.decode("utf-8").split("\r\n")
+    return (
+        "\n".join(
+            f"  got      {got!r}\n  expected {want!r}"
+            for got, want in zip(
+                written.decode("utf-8", "replace").split("\r\n"),
+                TABLE.decode("utf-8").split("\r\n"),
+            )
+            if got != want
         )
-        if got != want
-    ) + f"\n  ({len(written)} bytes, expected {len(TABLE)})"
+        + f"\n  ({len(written)} bytes, expected {len(TABLE)})"
+    )
 
 
 def main():
@@ -200,17 +206,25 @@ def main():
     for spelling in [plain, "\\\\?\\" + plain, plain.replace("\\", "/") + "/"]:
         if table.exists():
             table.unlink()
-        status, lines = check_table_run(fail, options, f"over the share {spelling}", spelling,
-                                        wine_env.windows_path(table))
+        status, lines = check_table_run(
+            fail, options, f"over the share {spelling}", spelling, wine_env.windows_path(table)
+        )
         written = table.read_bytes() if table.exists() else b""
-        fail.check(written == TABLE, f"the table over {spelling} differs:\n" + table_differences(written))
+        fail.check(
+            written == TABLE, f"the table over {spelling} differs:\n" + table_differences(written)
+        )
         beside = sorted(path.name for path in base.iterdir() if path.name.startswith("fleet.csv."))
         fail.check(beside == [], f"the run over {spelling} left {beside} beside the table")
-        print(f"over the share {spelling}: status {status}, {len(written)} bytes of table; " + "; ".join(lines))
+        print(
+            f"over the share {spelling}: status {status}, {len(written)} bytes of table; "
+            + "; ".join(lines)
+        )
 
     # A second run over the table it wrote replaces it.
     table.write_bytes(b"an earlier table")
-    status, lines = check_table_run(fail, options, "over an earlier table", plain, wine_env.windows_path(table))
+    status, lines = check_table_run(
+        fail, options, "over an earlier table", plain, wine_env.windows_path(table)
+    )
     written = table.read_bytes()
     fail.check(written == TABLE, "the second run's table differs:\n" + table_differences(written))
     print(f"over an earlier table: status {status}, {len(written)} bytes")
@@ -231,11 +245,23 @@ def main():
             name.mkdir()
     (planted / "fleet.csv.new").symlink_to(victim)
     planted_table = planted / "fleet.csv"
-    status, lines = check_table_run(fail, options, "beside planted names", plain, wine_env.windows_path(planted_table))
-    written = planted_table.read_bytes() if planted_table.exists() and not planted_table.is_symlink() else b""
-    fail.check(written == TABLE, "the table beside planted names differs:\n" + table_differences(written))
+    status, lines = check_table_run(
+        fail, options, "beside planted names", plain, wine_env.windows_path(planted_table)
+    )
+    written = (
+        planted_table.read_bytes()
+        if planted_table.exists() and not planted_table.is_symlink()
+        else b""
+    )
+    fail.check(
+        written == TABLE, "the table beside planted names differs:\n" + table_differences(written)
+    )
     fail.check(victim.read_bytes() == b"the admin's file", "a planted link's target changed")
-    leftover = sorted(p.name for p in planted.iterdir() if not p.is_symlink() and p.is_file() and p != planted_table)
+    leftover = sorted(
+        p.name
+        for p in planted.iterdir()
+        if not p.is_symlink() and p.is_file() and p != planted_table
+    )
     fail.check(leftover == [], f"the run left {leftover} beside the table")
     print(f"beside planted names: status {status}, {len(written)} bytes, the admin's file kept")
 
@@ -245,8 +271,11 @@ def main():
     status, output, said = run_table(options, plain, wine_env.windows_path(base) + "\\linked.csv")
     lines = table_lines(said)
     fail.check(
-        status == 2 and lines[:-1] == LEFT_OUT[:-1] and "is not a plain file" in lines[-1]
-        and victim.read_bytes() == b"the admin's file" and linked_table.is_symlink(),
+        status == 2
+        and lines[:-1] == LEFT_OUT[:-1]
+        and "is not a plain file" in lines[-1]
+        and victim.read_bytes() == b"the admin's file"
+        and linked_table.is_symlink(),
         f"a symlink as TABLE: status {status}, said {lines}",
     )
     print(f"a symlink as TABLE: status {status}; " + "; ".join(lines))
@@ -286,7 +315,10 @@ def main():
         'oskavel-table: left out "OUT.txt": it is a link or junction, not a file in the share itself',
         "oskavel-table: 2 of 3 row files left out of the table",
     ]
-    fail.check(status == 1 and lines == expected, f"the hostile share: status {status}, said {lines}; expected {expected}")
+    fail.check(
+        status == 1 and lines == expected,
+        f"the hostile share: status {status}, said {lines}; expected {expected}",
+    )
     print(f"the hostile share: status {status}; " + "; ".join(lines))
 
     # The share in UNC form: Wine 8 reaches no server, so the run says it
@@ -296,9 +328,13 @@ def main():
     status, output, said = run_table(options, unc, wine_env.windows_path(table))
     lines = table_lines(said)
     listed = status == 1 or (
-        status == 2 and len(lines) == 1 and lines[0].startswith('oskavel-table: cannot list the share "')
+        status == 2
+        and len(lines) == 1
+        and lines[0].startswith('oskavel-table: cannot list the share "')
     )
-    fail.check(listed and table.read_bytes() == TABLE, f"a UNC share: status {status}, said {lines}")
+    fail.check(
+        listed and table.read_bytes() == TABLE, f"a UNC share: status {status}, said {lines}"
+    )
     print(f"a UNC share: status {status}; " + "; ".join(lines))
 
     # A share that cannot be listed writes no table: the earlier one stays.
@@ -319,7 +355,10 @@ def main():
 
     status, output, said = run_table(options, "/?")
     fail.check(
-        status == 0 and output.startswith(b"usage: oskavel-table SHARE TABLE [/current BUILD.PATCHLEVEL]...\r\n"),
+        status == 0
+        and output.startswith(
+            b"usage: oskavel-table SHARE TABLE [/current BUILD.PATCHLEVEL]...\r\n"
+        ),
         f"/?: status {status}, printed {output!r}",
     )
     return fail.report()

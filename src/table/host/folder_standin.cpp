@@ -1,11 +1,11 @@
 #include "table/host/folder_standin.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cstring>
 #include <cwctype>
 #include <utility>
-
-#include <locale.h>
 
 #include "table/oem_text.h"
 

@@ -16,8 +16,8 @@ struct Entry {
   Bytes bytes;
   std::uint64_t lastWrite = 0;
   bool isDirectory = false;
-  bool isLink = false;                  // as the listing shows it
-  FileKind kind = FileKind::Plain;      // as the opened file turns out
+  bool isLink = false;              // as the listing shows it
+  FileKind kind = FileKind::Plain;  // as the opened file turns out
   DWORD readError = 0;
 };
 
