@@ -58,9 +58,12 @@ def check_powershell_reads(fail, pwsh, unpacked, source):
     checker = source / "tests" / "powershell" / "check-51.ps1"
     module = unpacked / "powershell" / "Oskavel" / "Oskavel.psd1"
     done = subprocess.run(
-        [pwsh, "-Command",
-         f"& '{checker}' '{unpacked / 'powershell'}'; if ($LASTEXITCODE -ne 0) {{ exit 1 }}; "
-         f"Import-Module -Name '{module}'; (Get-Command -Module Oskavel).Name -join ' '"],
+        [
+            pwsh,
+            "-Command",
+            f"& '{checker}' '{unpacked / 'powershell'}'; if ($LASTEXITCODE -ne 0) {{ exit 1 }}; "
+            f"Import-Module -Name '{module}'; (Get-Command -Module Oskavel).Name -join ' '",
+        ],
         capture_output=True,
         text=True,
         timeout=300,
@@ -89,7 +92,9 @@ def main():
         done = unsigned_download.run_cpack(cpack, build_dir, folder, env)
         made = folder / zip_name
         if done.returncode != 0 or not made.is_file():
-            raise SystemExit(f"FAIL cpack with a key exited with {done.returncode}: {done.stdout}{done.stderr}")
+            raise SystemExit(
+                f"FAIL cpack with a key exited with {done.returncode}: {done.stdout}{done.stderr}"
+            )
         unpacked = work / "unpacked"
         with zipfile.ZipFile(made) as archive:
             archive.extractall(unpacked)

@@ -38,7 +38,7 @@ def stand_in(folder, prefix, exe):
         "#!/bin/sh\n"
         f"WINEPREFIX={shlex.quote(str(pathlib.Path(prefix).resolve()))}\n"
         "export WINEPREFIX\n"
-        f"exec {shlex.quote(wine_env.WINE_SH)} {shlex.quote(wine_env.windows_path(exe))} \"$@\"\n"
+        f'exec {shlex.quote(wine_env.WINE_SH)} {shlex.quote(wine_env.windows_path(exe))} "$@"\n'
     )
     script.chmod(0o755)
     return script
