@@ -100,6 +100,18 @@ if [ ! -x "$base$dotnet/dotnet" ]; then
   ln -sfn "$dotnet/dotnet" "$base/usr/bin/dotnet"
   mv "$base$dotnet.new" "$base$dotnet"
 fi
+# The certificate authorities this machine's admin added (a network that
+# inspects TLS has one), as its own machines have them: without them dotnet
+# cannot reach NuGet over HTTPS where the network needs them. Debian's
+# ca-certificates, installed in the root by install-deps.sh, takes them in.
+local_cas=/usr/local/share/ca-certificates
+if [ -d "$local_cas" ]; then
+  mkdir -p "$base$local_cas"
+  cp -a "$local_cas/." "$base$local_cas/" || {
+    echo "fresh-machine.sh: cannot copy $local_cas into the root" >&2
+    exit 4
+  }
+fi
 
 mkdir -p "$runs"
 run=$(mktemp -d "$runs/run.XXXXXX")
