@@ -1,12 +1,19 @@
-# Run by the install step, and so by cpack, between installing the exes
-# (oskavel.exe and oskavel-table.exe) and writing SHA256SUMS:
-# scripts/sign-exe.sh signs each installed copy when the publisher's
-# environment names a key, and says that it stays unsigned when none does.
-# The built exes stay as built, so that the tests and the reproducible
-# rebuild see the unsigned ones.
+# Included by the install step, and so by cpack, once the exes (oskavel.exe
+# and oskavel-table.exe) and the PowerShell module and scripts are installed
+# and before SHA256SUMS is written: scripts/sign-exe.sh signs each installed
+# copy when the publisher's environment names a key, and says that it stays
+# unsigned when none does. A script that Windows PowerShell runs under the
+# AllSigned policy, or from a share under RemoteSigned, must carry the
+# publisher's signature as the exes do; osslsigncode writes it as the
+# comment block at the script's end, keeping its BOM and CR LF. The built
+# exes and the source's scripts stay as they are, so that the tests and the
+# reproducible rebuild see the unsigned ones.
 set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-foreach(exe oskavel.exe oskavel-table.exe)
-  execute_process(COMMAND "${CMAKE_CURRENT_LIST_DIR}/../scripts/sign-exe.sh" "${folder}/${exe}"
+file(GLOB_RECURSE scripts RELATIVE "${folder}" "${folder}/powershell/*.ps1" "${folder}/powershell/*.psm1"
+  "${folder}/powershell/*.psd1")
+list(SORT scripts)
+foreach(file oskavel.exe oskavel-table.exe ${scripts})
+  execute_process(COMMAND "${CMAKE_CURRENT_LIST_DIR}/../scripts/sign-exe.sh" "${folder}/${file}"
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     # CPack installs into OUTPUT/_CPack_Packages/SYSTEM/GENERATOR/PACKAGE. A zip
@@ -15,6 +22,6 @@ foreach(exe oskavel.exe oskavel-table.exe)
     if(folder MATCHES "^(.*)/_CPack_Packages/[^/]+/[^/]+/([^/]+)$")
       file(REMOVE "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.zip" "${folder}.zip")
     endif()
-    message(FATAL_ERROR "Signing ${folder}/${exe} failed (status ${status}); no package is made.")
+    message(FATAL_ERROR "Signing ${folder}/${file} failed (status ${status}); no package is made.")
   endif()
 endforeach()

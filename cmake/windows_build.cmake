@@ -110,7 +110,6 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(OSKAVEL_PACKAGE oskavel-${OSKAVEL_VERSION}-win32)
   set(OSKAVEL_SOURCE_ARCHIVE oskavel-${OSKAVEL_VERSION}-src.tar.gz)
   install(TARGETS oskavel oskavel-table RUNTIME DESTINATION .)
-  install(SCRIPT cmake/sign_exe.cmake)  # before the sums, so that they are of the exes that ship
 
   # The text files go out with CR LF line ends, which every Notepad shows as
   # lines (before Windows 10 1809 it shows LF text as one long line); the
@@ -143,6 +142,9 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       file(COPY_FILE "${OSKAVEL_SOURCE_DIR}/powershell/${name}" "${dir}/powershell/${name}")
     endforeach()
     list(TRANSFORM powershell PREPEND powershell/)
+    # The exes and the PowerShell files signed, before the sums, so that
+    # they are of what ships.
+    include("${OSKAVEL_SOURCE_DIR}/cmake/sign_exe.cmake")
     foreach(name IN LISTS recipes)
       file(COPY_FILE "${OSKAVEL_SOURCE_DIR}/recipes/${name}" "${dir}/recipes/${name}")
     endforeach()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # fresh-machine.sh [COMMIT]: the README's two commands on a fresh Debian 12
-# machine, where nothing of the project is installed: a minimal root made
-# with mmdebstrap from this machine's apt sources (once; kept for later
-# runs), a clean clone of COMMIT (default: this clone's HEAD) put in a copy
-# of it, and there, as root, one after the other:
+# machine, where nothing of the project is installed but the .NET SDK: a
+# minimal root made with mmdebstrap from this machine's apt sources and
+# given this machine's SDK (once; kept for later runs), a clean clone of
+# COMMIT (default: this clone's HEAD) put in a copy of it, and there, as
+# root, one after the other:
 #   ./run.sh          status 0, the report alone on standard output
 #   ./run.sh /batch   status 0, the one line the platform table of
 #                     docs/wine.md shows for win10
@@ -78,6 +79,38 @@ if [ ! -d "$base" ]; then
   done
   mv "$base.new" "$base"
   echo "fresh-machine.sh: the root took $((SECONDS - started)) s" >&2
+fi
+# The .NET SDK, which a machine of this project's kind has and Debian 12
+# packages none of: this machine's, put in the root once (also into a root
+# kept from before), as hard links where the cache shares its filesystem
+# (nothing writes to the root, which the runs lay their changes over), else
+# as a copy. The README's commands install PowerShell and Pester through it.
+dotnet=/usr/share/dotnet
+if [ ! -x "$base$dotnet/dotnet" ]; then
+  if [ ! -x "$dotnet/dotnet" ]; then
+    echo "fresh-machine.sh: no .NET SDK in $dotnet to give the root; the machines of this project have it" >&2
+    exit 4
+  fi
+  rm -rf "$base$dotnet.new"
+  mkdir -p "$(dirname "$base$dotnet")"
+  if ! cp -a --link "$dotnet" "$base$dotnet.new" 2>/dev/null; then
+    rm -rf "$base$dotnet.new"
+    cp -a "$dotnet" "$base$dotnet.new" || { echo "fresh-machine.sh: cannot copy $dotnet into the root" >&2; exit 4; }
+  fi
+  ln -sfn "$dotnet/dotnet" "$base/usr/bin/dotnet"
+  mv "$base$dotnet.new" "$base$dotnet"
+fi
+# The certificate authorities this machine's admin added (a network that
+# inspects TLS has one), as its own machines have them: without them dotnet
+# cannot reach NuGet over HTTPS where the network needs them. Debian's
+# ca-certificates, installed in the root by install-deps.sh, takes them in.
+local_cas=/usr/local/share/ca-certificates
+if [ -d "$local_cas" ]; then
+  mkdir -p "$base$local_cas"
+  cp -a "$local_cas/." "$base$local_cas/" || {
+    echo "fresh-machine.sh: cannot copy $local_cas into the root" >&2
+    exit 4
+  }
 fi
 
 mkdir -p "$runs"

@@ -34,8 +34,17 @@ if [ "$want_fresh" = 1 ]; then
   packages+=(mmdebstrap)
 fi
 
+# A name without an architecture is this machine's own (or one for all):
+# with i386 added, dpkg-query answers for libicu72:i386 too, and a package
+# installed for both would otherwise never read as installed.
+native=$(dpkg --print-architecture)
 installed() {
-  [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
+  local name=$1 arch=$native answer
+  if [[ "$name" == *:* ]]; then
+    arch=${name##*:}
+  fi
+  answer=$(dpkg-query -W -f='${Architecture} ${db:Status-Status}\n' "$name" 2>/dev/null) || return 1
+  [[ $'\n'"$answer"$'\n' == *$'\n'"$arch installed"$'\n'* || $'\n'"$answer"$'\n' == *$'\n'"all installed"$'\n'* ]]
 }
 
 missing=()

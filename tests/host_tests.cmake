@@ -279,11 +279,21 @@ set_property(TEST unit wide_address wide_system_info sim_scenarios sim_case_runn
   ${OSKAVEL_FORMAT_CHECK_TESTS} APPEND PROPERTY LABELS program)
 
 # The PowerShell module and detection scripts, with Pester, in the PowerShell
-# that scripts/install-deps.sh installs (missing is a failure, not a skip);
-# and every shipped PowerShell file as Windows PowerShell 5.1 reads it.
-add_test(NAME powershell_pester
-  COMMAND ${CMAKE_SOURCE_DIR}/tests/powershell/pwsh.sh -File ${CMAKE_SOURCE_DIR}/tests/powershell/run-pester.ps1)
+# that scripts/install-deps.sh installs (missing is a failure, not a skip):
+# one test, and one PowerShell, per suite, so that ctest -j runs them side by
+# side; and every shipped PowerShell file as Windows PowerShell 5.1 reads it.
+file(GLOB OSKAVEL_PESTER_SUITES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/powershell/*.Tests.ps1)
+set(OSKAVEL_PESTER_TESTS)
+foreach(suite IN LISTS OSKAVEL_PESTER_SUITES)
+  get_filename_component(name ${suite} NAME)
+  string(REGEX REPLACE "\\.Tests\\.ps1$" "" name ${name})
+  string(TOLOWER ${name} name)
+  add_test(NAME powershell_pester_${name}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/powershell/pwsh.sh -File ${CMAKE_SOURCE_DIR}/tests/powershell/run-pester.ps1
+            ${suite})
+  list(APPEND OSKAVEL_PESTER_TESTS powershell_pester_${name})
+endforeach()
 add_test(NAME powershell_51
   COMMAND ${CMAKE_SOURCE_DIR}/tests/powershell/pwsh.sh -File ${CMAKE_SOURCE_DIR}/tests/powershell/check-51.ps1
           ${CMAKE_SOURCE_DIR}/powershell)
-set_tests_properties(powershell_pester powershell_51 PROPERTIES LABELS host)
+set_tests_properties(${OSKAVEL_PESTER_TESTS} powershell_51 PROPERTIES LABELS host)

@@ -7,12 +7,17 @@ BeforeAll {
     $script:Work = Join-Path ([System.IO.Path]::GetTempPath()) "oskavel-check51-$PID"
     $script:Utf8Bom = New-Object System.Text.UTF8Encoding $true
 
-    function Invoke-Check([string] $Text, [System.Text.Encoding] $Encoding = $Utf8Bom) {
-        # The module with TEXT added at its end, checked alone.
+    function Invoke-Check([string] $Text, [System.Text.Encoding] $Encoding = $Utf8Bom, [switch] $Alone) {
+        # The module with TEXT added at its end, checked alone; with -Alone,
+        # TEXT without the module: the rules walk every node of the module,
+        # which is what takes the time, and TEXT shows the fault as well.
         Remove-Item -Recurse -Force -LiteralPath $Work -ErrorAction SilentlyContinue
         $null = New-Item -ItemType Directory -Path $Work
         $copy = Join-Path $Work 'Oskavel.psm1'
-        $original = [System.IO.File]::ReadAllText($Module)
+        $original = ''
+        if (-not $Alone) {
+            $original = [System.IO.File]::ReadAllText($Module)
+        }
         [System.IO.File]::WriteAllText($copy, $original + $Text, $Encoding)
         $result = Get-Ps51Finding $Work
         $status = 0
@@ -55,15 +60,17 @@ Describe 'the rules of check-51.ps1' {
         @{ What = '$IsWindows'; Text = "if (`$IsWindows) { }`r`n"; Said = '*the variable $IsWindows*' }
         @{ What = '[Text.Encoding]::Latin1'; Text = "[System.Text.Encoding]::Latin1`r`n"; Said = '*Latin1*' }
         @{ What = 'a line end of LF alone'; Text = "`$a = 1`n`$b = 2`r`n"; Said = '*LF alone*' }
+        @{ What = 'a line end of CR alone'; Text = "`$a = 1`r`$b = 2`r`n"; Said = '*.psm1:1: a line end other than CR LF (CR alone)*' }
+        @{ What = 'an LF alone after a CR LF'; Text = "`$a = 1`r`n`n`$b = 2`r`n"; Said = '*.psm1:2: a line end other than CR LF (LF alone)*' }
         @{ What = 'a line that does not parse'; Text = "function {`r`n"; Said = '*does not parse*' }
     ) {
-        $got = Invoke-Check $Text
+        $got = Invoke-Check $Text -Alone
         $got.Said | Should -BeLike $Said
         $got.Status | Should -Be 1
     }
 
     It 'refuses a file without a BOM' {
-        $got = Invoke-Check '' (New-Object System.Text.UTF8Encoding $false)
+        $got = Invoke-Check "`$a = 1`r`n" (New-Object System.Text.UTF8Encoding $false) -Alone
         $got.Said | Should -BeLike '*no UTF-8 BOM*'
         $got.Status | Should -Be 1
     }
@@ -72,8 +79,14 @@ Describe 'the rules of check-51.ps1' {
 Describe 'check-51.ps1 itself' {
     It 'fails on a ternary planted in a copy of the module, and passes the module' {
         $null = Invoke-Check "`$a = `$true ? 1 : 2`r`n"
-        $said = & (Join-Path $PSHOME 'pwsh') -NoProfile -NonInteractive -File (Join-Path $PSScriptRoot 'check-51.ps1') $Work
+        # In this session: its exit sets the status a new PowerShell would
+        # end with, without the seconds such a start takes.
+        $said = & (Join-Path $PSScriptRoot 'check-51.ps1') $Work
         $LASTEXITCODE | Should -Be 1
         ($said -join "`n") | Should -BeLike '*the ternary operator*'
+        $null = Invoke-Check ''
+        $said = & (Join-Path $PSScriptRoot 'check-51.ps1') $Work
+        $LASTEXITCODE | Should -Be 0
+        ($said -join "`n") | Should -BeLike '*1 files, 0 findings'
     }
 }

@@ -9,14 +9,16 @@ $script:Windows11 = "WKS AMD64 NT 10 0 26100 SP 0 0 PRO _ F`r`n"
 
 function New-StandInExe {
     # FOLDER/oskavel.exe: a shell script that prints OUTPUT's bytes (each
-    # character one byte) and ends with STATUS.
+    # character one byte) and ends with STATUS; /bin/sh and cat alone, as
+    # cheap to start as a program can be. Its path is always absolute, so
+    # $0 names its folder.
     param([string] $Folder, [string] $Output, [int] $Status = 0, [string] $Name = 'oskavel.exe')
     $null = New-Item -ItemType Directory -Force -Path $Folder
     [System.IO.File]::WriteAllBytes((Join-Path $Folder 'replay-output.bin'),
         [System.Text.Encoding]::GetEncoding(28591).GetBytes($Output))
     $exe = Join-Path $Folder $Name
     [System.IO.File]::WriteAllText($exe,
-        "#!/bin/sh`nhere=`$(dirname `"`$0`")`ncat `"`$here/replay-output.bin`"`nexit $Status`n")
+        "#!/bin/sh`ncat `"`${0%/*}/replay-output.bin`"`nexit $Status`n")
     [System.IO.File]::SetUnixFileMode($exe, [System.IO.UnixFileMode]'UserRead, UserWrite, UserExecute')
     return $exe
 }

@@ -50,18 +50,18 @@ function Test-Bytes([string] $File) {
     if ($bytes.Length -lt 3 -or $bytes[0] -ne 0xEF -or $bytes[1] -ne 0xBB -or $bytes[2] -ne 0xBF) {
         Add-Finding $File 1 'no UTF-8 BOM'
     }
-    $line = 1
-    for ($at = 0; $at -lt $bytes.Length; $at++) {
-        if ($bytes[$at] -eq 10) {
-            if ($at -eq 0 -or $bytes[$at - 1] -ne 13) {
-                Add-Finding $File $line 'a line end other than CR LF (LF alone)'
-                return
-            }
-            $line++
-        } elseif ($bytes[$at] -eq 13 -and ($at + 1 -ge $bytes.Length -or $bytes[$at + 1] -ne 10)) {
-            Add-Finding $File $line 'a line end other than CR LF (CR alone)'
-            return
+    # Latin-1 keeps each byte one character; a regular expression finds the
+    # first bad line end at once, where a loop in PowerShell over every byte
+    # of the module took most of a second.
+    $text = [System.Text.Encoding]::GetEncoding(28591).GetString($bytes)
+    $bad = [regex]::Match($text, "(?<!`r)`n|`r(?!`n)")
+    if ($bad.Success) {
+        $line = 1 + [regex]::Matches($text.Substring(0, $bad.Index), "`n").Count
+        $kind = 'CR alone'
+        if ($bad.Value -eq "`n") {
+            $kind = 'LF alone'
         }
+        Add-Finding $File $line "a line end other than CR LF ($kind)"
     }
 }
 

@@ -47,6 +47,10 @@ def tiny_root(folder):
         for path in {inside(os.path.realpath(name)), inside(name)}:
             path.parent.mkdir(parents=True, exist_ok=True)
             shutil.copy2(os.path.realpath(name), path)
+    # The .NET SDK that fresh-machine.sh gives a root it keeps: a stand-in,
+    # so that no case puts the machine's own in.
+    (folder / "usr/share/dotnet").mkdir(parents=True)
+    write_script(folder / "usr/share/dotnet/dotnet", "#!/bin/sh\nexit 0\n")
     return folder
 
 

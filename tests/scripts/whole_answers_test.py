@@ -210,7 +210,13 @@ def install_tools(shop):
     write_script(
         tools / "dpkg-query",
         f"""#!/usr/bin/env bash
-[ "${{*: -1}}" = wine32:i386 ] || printf installed
+# Each package installed for this machine's architecture, libicu72 for
+# i386 as well, as dpkg answers once i386 is added.
+case "${{*: -1}}" in
+  wine32:i386) ;;
+  libicu72) printf 'amd64 installed\ni386 installed\n' ;;
+  *) printf 'amd64 installed\n' ;;
+esac
 """,
     )
     write_script(tools / "id", "#!/bin/sh\necho 0\n")
@@ -222,6 +228,7 @@ def install_tools(shop):
         tools / "dpkg",
         f"""#!/usr/bin/env bash
 case "$1" in
+  --print-architecture) echo amd64; exit 0 ;;
   --print-foreign-architectures) exec "{tools / 'foreign-slowly'}" ;;
   --add-architecture) exec "{tools / 'add-architecture'}" "$2" ;;
 esac
@@ -238,8 +245,11 @@ def check_install_deps(shop, fail):
             [str(SCRIPTS / "install-deps.sh"), "--emu"],
             {"FOREIGN": foreign, "PATH": f"{tools}:{os.environ['PATH']}"},
         )
-        calls = [call.split()[:2] for call in shop.calls()]
+        recorded = shop.calls()
+        calls = [call.split()[:2] for call in recorded]
         added = ["add-architecture", "i386"] in calls
+        if any("libicu72" in call.split() for call in recorded):
+            fail(f"install-deps.sh, {name}: installs libicu72, which both architectures have")
         if done.returncode != 0 or added != adds:
             fail(
                 f"install-deps.sh, {name}: status {done.returncode}, added i386 {added}, expected 0 "

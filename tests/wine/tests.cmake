@@ -280,6 +280,14 @@ if(OSKAVEL_BITS EQUAL 32)
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signing.py
             ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip $<TARGET_FILE:oskavel>)
   set_tests_properties(signing PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
+  # The PowerShell module and scripts of a zip made with a throwaway key:
+  # signed, verified, still the source's bytes before the signature block,
+  # and read by PowerShell.
+  add_test(NAME signed_scripts
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signed_scripts.py
+            ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip ${CMAKE_SOURCE_DIR}
+            ${CMAKE_SOURCE_DIR}/tests/powershell/pwsh.sh)
+  set_tests_properties(signed_scripts PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
   # No run of openssl or osslsigncode during signing has the password on its
   # command line.
   add_test(NAME signing_password
@@ -325,4 +333,13 @@ if(OSKAVEL_WINE_TESTS AND OSKAVEL_BITS EQUAL 64)
             --bits ${OSKAVEL_BITS})
   oskavel_in_prefix(wine_recipe_cases "" ${OSKAVEL_WINE_LABEL})
   set_tests_properties(wine_recipe_cases PROPERTIES COST 40)
+  # The PowerShell module over the real exe: Get-OskavelVersion runs a
+  # shell script that starts it under Wine as Windows 10, whose build Wine
+  # gives as 18362. The module reads the same line from either exe, so the
+  # fast one runs it.
+  add_test(NAME wine_powershell_module
+    COMMAND ${PYTHON3} ${WINE_TESTS}/powershell_module.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
+            --bits ${OSKAVEL_BITS} --pwsh ${CMAKE_SOURCE_DIR}/tests/powershell/pwsh.sh
+            --module ${CMAKE_SOURCE_DIR}/powershell/Oskavel/Oskavel.psd1 win10 $<TARGET_FILE:oskavel> 18362)
+  oskavel_in_prefix(wine_powershell_module "" ${OSKAVEL_WINE_LABEL})
 endif()
