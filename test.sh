@@ -53,7 +53,10 @@ start=$SECONDS
 # folders, producers that pause); the program's own tests (label "program")
 # take a few seconds of it.
 run_ctest host -j"$(nproc)" || failed=1
-run_ctest host-asan -j"$(nproc)" || failed=1
+# Under the sanitizers only the tests of the compiled program (label
+# "program"): the scripts', documents' and PowerShell tests run no code of
+# this build, so the host tier's run of them is the whole answer.
+run_ctest host-asan -L program -j"$(nproc)" || failed=1
 # The Wine tests copy a prefix of each kind that is kept between runs; this
 # run makes them fresh, once (tests/wine/prefix_template.py). Each fuzzing
 # target runs on one core for a fixed time, the targets side by side, and
