@@ -122,6 +122,7 @@ MORE = "it holds more fields than a row"
 UBR_WHY = "its patch level is not one the inventory writes"
 VERSION_WHY = "its version name is not one the inventory writes"
 EDITION_WHY = "its edition id is not one the inventory writes"
+CUT = "its row is cut short: it ends before its last field"
 
 
 def word_why(nth, name):
@@ -135,7 +136,7 @@ UNTRUSTED = [
     ("PC-EMPTY.txt", b"", NO_ROW),
     ("PC-TWO-ROWS.txt", row("PC-TWO-ROWS") * 2, ROWS),
     ("PC-FORGED.txt", row("PC-NINE"), NOT_ITS),
-    ("PC-NAME-ONLY.txt", b'"PC-NAME-ONLY"\r\n', NOT_QUOTED),
+    ("PC-NAME-ONLY.txt", b'"PC-NAME-ONLY"\r\n', CUT),
     ("notes.txt", b"shopping list\r\n", NOT_ITS),
     ("PC-BARE-DATE.txt", b'"PC-BARE-DATE",Sat 12/12/2026,' + WORDS.encode() + b"\r\n", NOT_QUOTED),
     ("PC-QUOTE-DATE.txt", row("PC-QUOTE-DATE", date='12/12"2026'), NOT_QUOTED),
@@ -153,7 +154,7 @@ UNTRUSTED = [
     ("PC-AT.txt", row("PC-AT", words=with_word(9, "@SUM(A1)")), word_why("10th", "detail")),
     # Read right after PC-NONE-A's row: nothing of that row may stand in
     # for the words this one lacks.
-    ("PC-NONE-B.txt", b'"PC-NONE-B","Sat 12/12/2026"\r\n', word_why("1st", "purpose")),
+    ("PC-NONE-B.txt", b'"PC-NONE-B","Sat 12/12/2026"\r\n', CUT),
     (
         "PC-BAD-PURPOSE.txt",
         row("PC-BAD-PURPOSE", words=with_word(0, "XYZ")),
@@ -188,7 +189,7 @@ UNTRUSTED = [
     ("PC-BAD-UBR.txt", row("PC-BAD-UBR", values=',"26x5","24H2","Professional"'), UBR_WHY),
     ("PC-BARE-UBR.txt", row("PC-BARE-UBR", values=',2605,"24H2","Professional"'), UBR_WHY),
     ("PC-BAD-EDITION.txt", row("PC-BAD-EDITION", values=',"2605","24H2","Pro_x"'), EDITION_WHY),
-    ("PC-CUT.txt", row("PC-CUT")[:-6], EDITION_WHY),
+    ("PC-CUT.txt", row("PC-CUT")[:-6], CUT),
     ("PC-SPLIT-ED.txt", row("PC-SPLIT-ED", values=',"2605","24H2","Pro,"'), EDITION_WHY),
     ("PC-DASH-VERSION.txt", row("PC-DASH-VERSION", values=',"2605","24H2-x","Pro"'), VERSION_WHY),
     (
