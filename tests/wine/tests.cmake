@@ -136,11 +136,17 @@ if(OSKAVEL_WINE_TESTS)
   # a row cannot reach and from files that the table must not trust. Where
   # the test may mount a filesystem, it mounts small ones for a full and a
   # read-only share.
-  add_test(NAME wine_admin_recipes
-    COMMAND ${PYTHON3} ${WINE_TESTS}/admin_recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
-            --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} win11-24h2)
-  oskavel_in_prefix(wine_admin_recipes "" ${OSKAVEL_WINE_LABEL})
-  set_tests_properties(wine_admin_recipes PROPERTIES COST 60)
+  # What these cases test is cmd.exe, the registry's views, the share and
+  # the table, never the exe's width (a 32-bit exe on 64-bit Windows prints
+  # the 64-bit one's line), so the fast build runs them; the shipped 32-bit
+  # exe runs the recipes in wine_recipes and on 32-bit Windows.
+  if(OSKAVEL_BITS EQUAL 64)
+    add_test(NAME wine_admin_recipes
+      COMMAND ${PYTHON3} ${WINE_TESTS}/admin_recipes.py --bin ${CMAKE_BINARY_DIR} --prefix ${OSKAVEL_PREFIX}
+              --bits ${OSKAVEL_BITS} --sim ${OSKAVEL_SIM} win11-24h2)
+    oskavel_in_prefix(wine_admin_recipes "" ${OSKAVEL_WINE_LABEL})
+    set_tests_properties(wine_admin_recipes PROPERTIES COST 60)
+  endif()
   # The inventory into a read-only and into a full share, each a small
   # filesystem the test mounts: skipped where this machine lets it mount none.
   foreach(kind read-only full)
