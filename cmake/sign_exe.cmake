@@ -12,6 +12,20 @@ set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 file(GLOB_RECURSE scripts RELATIVE "${folder}" "${folder}/powershell/*.ps1" "${folder}/powershell/*.psm1"
   "${folder}/powershell/*.psd1")
 list(SORT scripts)
+# osslsigncode learnt PowerShell scripts after Debian 12's 2.5, which calls
+# them an unrecognized file type; asked of the first script, with no key
+# needed. Where it cannot sign them the scripts ship unsigned and the step
+# says so, rather than stopping a release whose exes it can sign.
+if(scripts)
+  list(GET scripts 0 probe)
+  execute_process(COMMAND osslsigncode verify -in "${folder}/${probe}"
+    OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE ignored)
+  if(said MATCHES "Unrecognized file type")
+    message("sign_exe: the PowerShell files stay unsigned: this osslsigncode cannot sign "
+      "PowerShell scripts (2.9 can; Debian 12's 2.5 cannot)")
+    set(scripts "")
+  endif()
+endif()
 foreach(file oskavel.exe oskavel-table.exe ${scripts})
   execute_process(COMMAND "${CMAKE_CURRENT_LIST_DIR}/../scripts/sign-exe.sh" "${folder}/${file}"
     RESULT_VARIABLE status)

@@ -76,9 +76,24 @@ def check_powershell_reads(fail, pwsh, unpacked, source):
     )
 
 
+def osslsigncode_signs_scripts(source):
+    """Whether this machine's osslsigncode knows PowerShell scripts, asked as
+    the signing step asks it: Debian 12's 2.5 calls them an unrecognized file
+    type, and the release then ships them unsigned, saying so."""
+    said = subprocess.run(
+        ["osslsigncode", "verify", "-in", str(source / "powershell/Oskavel/Oskavel.psd1")],
+        capture_output=True,
+        text=True,
+    )
+    return "Unrecognized file type" not in said.stdout + said.stderr
+
+
 def main():
     cpack, build_dir, zip_name, source, pwsh = sys.argv[1:]
     build_dir, source = pathlib.Path(build_dir), pathlib.Path(source)
+    if not osslsigncode_signs_scripts(source):
+        print("SKIP: this machine's osslsigncode cannot sign PowerShell scripts")
+        return 77
     fail = Failures()
     work = pathlib.Path(tempfile.mkdtemp(prefix="oskavel-signed-scripts-"))
     try:

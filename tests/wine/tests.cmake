@@ -293,7 +293,8 @@ if(OSKAVEL_BITS EQUAL 32)
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tests/win32/signed_scripts.py
             ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${OSKAVEL_PACKAGE}.zip ${CMAKE_SOURCE_DIR}
             ${CMAKE_SOURCE_DIR}/tests/powershell/pwsh.sh)
-  set_tests_properties(signed_scripts PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir)
+  set_tests_properties(signed_scripts PROPERTIES LABELS static RESOURCE_LOCK cpack_in_build_dir
+    SKIP_RETURN_CODE 77)
   # No run of openssl or osslsigncode during signing has the password on its
   # command line.
   add_test(NAME signing_password
